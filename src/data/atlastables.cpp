@@ -1,0 +1,5 @@
+#include "data/atlastables.h"
+
+AtlasTables atlas;
+
+void ResetAtlasTables() { atlas = AtlasTables(); }

@@ -1,0 +1,5 @@
+#include "data/atlasvalues.h"
+
+AtlasValues atlasValues;
+
+void ResetAtlasValues() { atlasValues = AtlasValues(); }

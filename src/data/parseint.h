@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArrayView>
+
+// The integer formed by the run of ASCII digits at the end of the trimmed text, negative when the
+// trimmed text begins with "-", 0 when there is none. Never fails; a run too long for 64 bits
+// saturates at the largest magnitude.
+qint64 ParseInt(QByteArrayView text);

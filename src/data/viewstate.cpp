@@ -1,0 +1,5 @@
+#include "data/viewstate.h"
+
+ViewState view;
+
+void ResetViewState() { view = ViewState(); }

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/color.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+// An off-screen picture with its drawing surface and pixel surface. The surface keeps its
+// settings (colour, font, size, style) from one operation to the next, as routines that draw in
+// turn on the same picture rely on it. Text sizes are in pixels: the picture has 72 dots per inch.
+class Picture {
+public:
+    Picture(int width, int height, Color fill = 0xFFFFFF);
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // The picture held in PNG bytes, or nullptr when they are not a picture.
+    static std::shared_ptr<Picture> FromPng(const QByteArray& bytes);
+
+    int Width() const { return image.width(); }
+    int Height() const { return image.height(); }
+    const QImage& Image() const { return image; }
+
+    void SetForeColor(Color c) { foreColor = c & colorMask; }
+    Color ForeColor() const { return foreColor; }
+    void SetTextFont(const QString& family) { textFont = family; }
+    void SetTextSize(double pixels) { textSize = pixels; }
+    void SetBold(bool on) { bold = on; }
+    void SetItalic(bool on) { italic = on; }
+    void SetUnderline(bool on) { underline = on; }
+
+    // Drawing in the foreground colour.
+    void FillRect(int x, int y, int w, int h);
+    void DrawRect(int x, int y, int w, int h);  // an outline exactly w by h pixels
+    void DrawLine(int x1, int y1, int x2, int y2);  // both end points included
+    void DrawPicture(const Picture& source, int x, int y);
+    void DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                     int sh);
+    void DrawText(const QString& text, double x, double baselineY);
+    double TextWidth(const QString& text) const;
+    double TextHeight() const;  // line height
+    double TextAscent() const;
+
+    // Pixel surface. Outside the picture a read gives black and a write does nothing.
+    Color GetPixel(int x, int y) const {
+        if (!Inside(x, y)) return 0;
+        return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] & colorMask;
+    }
+    void SetPixel(int x, int y, Color c) {
+        if (!Inside(x, y)) return;
+        reinterpret_cast<QRgb*>(image.scanLine(y))[x] = 0xFF000000u | (c & colorMask);
+    }
+    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < image.width() && y < image.height(); }
+
+    // Gives c to every pixel of exactly the seed's colour that is connected to the seed through
+    // shared edges (not across corners).
+    void FloodFill(int x, int y, Color c);
+
+private:
+    explicit Picture(QImage decoded);
+    QFont Font() const;
+
+    QImage image;
+    Color foreColor = 0;
+    QString textFont = QStringLiteral("Times");
+    double textSize = 12.0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};

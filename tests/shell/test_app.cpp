@@ -1,0 +1,38 @@
+#include "data/atlasvalues.h"
+#include "data/filestore.h"
+#include "data/shippedfiles.h"
+#include "data/viewstate.h"
+#include "platform/randomgenerator.h"
+#include "shell/app.h"
+#include "support/recordingmessagebox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppTest, OpenStepRegistersTheFilesAndSetsTheDefaults) {
+    ResetFileStore();
+    ResetAtlasValues();
+    ResetViewState();
+    RecordingMessageBox messages;
+    App app;
+    app.Event_Open();
+
+    EXPECT_EQ(fileStore.embeddedFiles.size(), shippedFileCount);
+    EXPECT_NE(atlasValues.rng, nullptr);
+    EXPECT_EQ(atlasValues.language, "el");
+    EXPECT_EQ(atlasValues.gamma, 1.0);
+    EXPECT_EQ(view.viewMapX, 10500.0);
+    EXPECT_EQ(view.viewMapY, 12000.0);
+    EXPECT_EQ(view.curDate, 1830.9);
+    EXPECT_EQ(view.altDate, 1938.0);
+    EXPECT_EQ(view.minDate, 1000.0);
+    EXPECT_EQ(view.maxDate, 2003.0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    const qint64 drawn = atlasValues.rng->InRange(-3, 3);
+    EXPECT_GE(drawn, -3);
+    EXPECT_LE(drawn, 3);
+}
+
+}  // namespace
