@@ -34,7 +34,6 @@ test)
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSAECULORA_SANITIZE=ON
     cmake --build build-asan -j "$jobs"
     export QT_QPA_PLATFORM=offscreen
-    export ASAN_OPTIONS=detect_leaks=0
     export UBSAN_OPTIONS=print_stacktrace=1
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+
+class Picture;
+
+// The map engine's own values: active list counts, redraw flags, the banner and the pictures.
+struct EngineState {
+    qint64 activeBorderCount = 0;
+    qint64 activePointCount = 0;
+    qint64 repaintCount = 0;
+    bool bordersChanged = false;
+    bool pointsChanged = false;
+    bool needFullRedraw = false;
+
+    QByteArray headline;
+    int bannerState = 0;
+
+    // Created once by the main window at the size of the screen.
+    std::shared_ptr<Picture> mapPicture;  // the map as shown
+    std::shared_ptr<Picture> mapCache;    // the same without the text layer
+    std::shared_ptr<Picture> baseCache;   // land, geographic lines and water only
+    std::shared_ptr<Picture> bannerPicture;
+    int mapWidth = 0;
+    int mapHeight = 0;
+};
+
+// Switches set by the windows and read by the engine.
+struct DisplaySwitches {
+    bool showCountryNames = false;
+    bool showCities = false;
+    bool showCityNames = false;
+    bool showHeadlines = false;
+    bool closeBorderGaps = false;
+    bool narrWinOpen = false;  // the narrative window is shown and follows the date
+    int speedLevel = 0;        // animation speed 1 to 8
+    int idLabelTicks = 0;      // countdown of the identification label's fade
+};
+
+extern EngineState engine;
+extern DisplaySwitches display;
+
+void ResetEngineState();
