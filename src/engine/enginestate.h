@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/color.h"
+
 #include <QByteArray>
 
 #include <memory>
@@ -17,6 +19,7 @@ struct EngineState {
 
     QByteArray headline;
     int bannerState = 0;
+    Color stripBackColor = 0;  // the headline strip's background, set by the main window
 
     // Created once by the main window at the size of the screen.
     std::shared_ptr<Picture> mapPicture;  // the map as shown

@@ -38,6 +38,7 @@ QFont Picture::Font() const {
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
+    if (!textAntialias) font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 
@@ -93,6 +94,7 @@ void Picture::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh,
 
 void Picture::DrawText(const QString& text, double x, double baselineY) {
     QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, textAntialias);
     painter.setFont(Font());
     painter.setPen(QColor::fromRgb(foreColor));
     painter.drawText(QPointF(x, baselineY), text);

@@ -31,6 +31,8 @@ public:
     void SetBold(bool on) { bold = on; }
     void SetItalic(bool on) { italic = on; }
     void SetUnderline(bool on) { underline = on; }
+    // Off, text is drawn in the foreground colour alone, with no blended edge pixels.
+    void SetTextAntialias(bool on) { textAntialias = on; }
 
     // Drawing in the foreground colour.
     void FillRect(int x, int y, int w, int h);
@@ -70,4 +72,5 @@ private:
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    bool textAntialias = true;
 };

@@ -1,0 +1,165 @@
+#include "data/geometryloader.h"
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/changetokens.h"
+#include "data/filestore.h"
+#include "data/parseint.h"
+#include "data/textfields.h"
+
+#include <QByteArrayList>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr qint64 paletteSize = 256;
+constexpr double largestDecimal = 1e15;  // far beyond every index, well within 64 bits
+
+// Reads the lines of the next record. False when the text ended inside it: reading on would
+// start again at the first line and make a record of the wrong lines.
+template <std::size_t N>
+bool ReadRecord(std::array<QByteArray, N>& lines) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0 && AtEnd()) return false;
+        lines[i] = ReadLine();
+    }
+    return true;
+}
+
+// One token per entry, a kind letter followed by a date code: family + kind + id.
+void AppendKindTokens(char family, qint64 id, const QByteArray& history) {
+    for (const QByteArray& entry : SplitAtBlanks(history)) {
+        // An empty entry has no kind and the date code 0, which files nothing.
+        const QByteArray code = QByteArray(1, family) + entry.left(1);
+        AppendToken(entry.isEmpty() ? 0 : ParseInt(QByteArrayView(entry).sliced(1)),
+                    Token(code, id));
+    }
+}
+
+// previous is null for the first entry of a history.
+QByteArray AreaToken(qint64 id, const QByteArray* previous, const QByteArray& value) {
+    if (!previous) return ValueToken("pi", id, "0", value);
+    if (value == "0") return ValueToken("po", id, *previous, "0");
+    return ValueToken(*previous == "0" ? "pi" : "pc", id, *previous, value);
+}
+
+void AppendAreaTokens(qint64 id, const QByteArray& history) {
+    QByteArray previous;
+    bool first = true;
+    for (const QByteArray& entry : SplitAtBlanks(history)) {
+        const QByteArray value = AfterFirst(entry, ',').toByteArray();
+        AppendToken(ParseInt(BeforeFirst(entry, ',')),
+                    AreaToken(id, first ? nullptr : &previous, value));
+        previous = value;
+        first = false;
+    }
+}
+
+void ReadMembershipLine(const QByteArray& line) {
+    const qint64 n = DecimalIntegerPart(BeforeFirst(line, ':'));
+    EUmemtype* member = RecordAt(atlas.euMembers, n);
+    if (!member) return;  // names no polity
+    member->evodata = AfterFirst(line, ':').trimmed().toByteArray();
+    AppendKindTokens('e', n, member->evodata);
+}
+
+void StoreBorder(qint64 id, const std::array<QByteArray, 4>& record) {
+    if (id < 1 || !atlas.borderEvents.Contains(id)) return;
+    if (id > atlasValues.maxBorderId) atlasValues.maxBorderId = id;
+    atlas.borderBoxText[id] = record[1];
+    atlas.borderPath[id] = record[2];
+    atlas.borderEvents[id] = record[3];
+}
+
+void AppendBorderTokens() {
+    for (qint64 id = 0; id <= atlasValues.maxBorderId; ++id) {
+        AppendKindTokens('b', id, atlas.borderEvents[id]);
+    }
+}
+
+template <typename Boxes>
+void CreateRecords(Boxes& boxes) {
+    for (auto& element : boxes)
+        element = std::make_shared<zonetype>();
+}
+
+}  // namespace
+
+qint64 DecimalIntegerPart(QByteArrayView text) {
+    const QByteArrayView t = text.trimmed();
+    const char* first = t.data();
+    const char* last = t.data() + t.size();
+    if (first != last && *first == '+') ++first;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    if (read.ec != std::errc() || !(std::abs(value) < largestDecimal)) return 0;
+    return qint64(value);
+}
+
+void LoadMemberships() {
+    for (qint64 n = 1; n <= paletteSize; ++n)
+        atlas.euMembers[n] = std::make_shared<EUmemtype>();
+    OpenData("eus.txt");
+    do {
+        const QByteArray line = ReadLine();
+        if (!line.contains(':')) break;
+        ReadMembershipLine(line);
+    } while (!AtEnd());
+    CloseData();
+}
+
+void LoadGeographicFeatures() {
+    OpenData("geo2.txt");
+    std::array<QByteArray, 3> record;
+    for (qint64 k = 1; atlas.geoHead.Contains(k) && ReadRecord(record); ++k) {
+        atlas.geoHead[k] = record[0];
+        atlas.geoPath[k] = record[2];
+        if (AtEnd()) break;
+    }
+    CloseData();
+}
+
+void LoadBorders() {
+    OpenData("bdr2.txt");
+    std::array<QByteArray, 4> record;
+    while (ReadRecord(record)) {
+        StoreBorder(ParseInt(BeforeFirst(record[0], ':')), record);
+        if (AtEnd()) break;
+    }
+    CloseData();
+    AppendBorderTokens();
+}
+
+void LoadWaterSeeds() {
+    OpenData("wt1.txt");
+    do {
+        const QByteArray line = ReadLine();
+        const qint64 n = ParseInt(BeforeFirst(line, ':'));
+        if (atlas.waterSeeds.Contains(n)) atlas.waterSeeds[n] = line;
+    } while (!AtEnd());
+    CloseData();
+}
+
+void LoadAreas() {
+    OpenData("pt1.txt");
+    std::array<QByteArray, 2> record;
+    while (ReadRecord(record)) {
+        const qint64 id = ParseInt(BeforeFirst(record[0], ':'));
+        if (id > 0 && atlas.pointSeeds.Contains(id)) {
+            atlas.pointSeeds[id] = record[0];
+            atlas.pointHistory[id] = record[1];
+            AppendAreaTokens(id, record[1]);
+        }
+        if (AtEnd()) break;
+    }
+    CloseData();
+}
+
+void CreateBoxRecords() {
+    CreateRecords(atlas.repaintBoxes);
+    CreateRecords(atlas.borderBoxes);
+}

@@ -1,0 +1,9 @@
+#include "data/loadtexttables.h"
+
+#include "data/schedules.h"
+#include "data/texttables.h"
+
+void LoadTextTables() {
+    LoadLanguageTables();
+    LoadSchedules();
+}

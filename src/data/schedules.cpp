@@ -1,0 +1,124 @@
+#include "data/schedules.h"
+
+#include "data/atlastables.h"
+#include "data/changetokens.h"
+#include "data/parseint.h"
+#include "data/recordfile.h"
+#include "data/textfields.h"
+
+#include <array>
+#include <limits>
+#include <memory>
+
+namespace {
+
+constexpr qint64 unlimitedLines = std::numeric_limits<qint64>::max();
+
+constexpr qint64 firstHeadlineNumber = 300;  // names headlines entry 1
+
+constexpr qint64 firstPageYear = 1000;
+constexpr qint64 lastPageYear = 2033;
+constexpr qint64 firstYearPage = 150;
+// The last year of each page is the boundary, or the next whole year for a fraction; the first
+// item is never compared and the last never passed.
+constexpr std::array<double, 33> pageBoundaries = {
+    1000,   1081,   1180,   1265,   1349.7, 1419, 1473, 1517.7, 1581,   1643,   1685,
+    1714,   1789,   1793.3, 1803,   1813,   1833, 1857, 1885.6, 1914.4, 1919.1, 1923.7,
+    1939.7, 1948.8, 1979,   1992.5, 1995.6, 2005, 2015, 2020,   2025,   2030,   2035};
+
+// Lines are counted up to lastIndex; a file with more ends there.
+void ReadScheduleFile(QByteArrayView name, qint64 lastIndex, const StoreRecord& store) {
+    ReadRecordFile(name, {}, oneLineRecords, 1, lastIndex, store);
+}
+
+// Each entry is a date code, ",", a marker byte and the new reference; the old reference is the
+// previous entry's, "0" for the first.
+void FileClickNameTokens(qint64 n, QByteArrayView evodata) {
+    QByteArray oldValue = "0";
+    for (const QByteArray& entry : SplitAtBlanks(evodata)) {
+        const QByteArray newValue = entry.mid(entry.indexOf(',') + 2);
+        AppendToken(ParseInt(BeforeFirst(entry, ',')), ValueToken("zc", n, oldValue, newValue));
+        oldValue = newValue;
+    }
+}
+
+void StoreClickName(qint64 n, const RecordLines& lines) {
+    auto clickName = std::make_shared<clicknametype>();
+    clickName->evodata = AfterFirst(lines[0], ':').trimmed().toByteArray();
+    atlas.clickNames[n] = clickName;
+    FileClickNameTokens(n, clickName->evodata);
+}
+
+// Each entry is a kind letter and a date code: "i" shows the name, anything else hides it.
+void FilePlaceNameTokens(qint64 place, QByteArrayView evodata) {
+    for (const QByteArray& entry : SplitAtBlanks(evodata)) {
+        const QByteArrayView code = entry.startsWith('i') ? "ni" : "no";
+        AppendToken(ParseInt(entry.mid(1)), Token(code, place));
+    }
+}
+
+void StorePlaceNames(qint64, const RecordLines& lines) {
+    const qint64 n = ParseInt(BeforeFirst(lines[0], ':'));
+    const QByteArray evodata = AfterFirst(lines[0], ':').trimmed().toByteArray();
+    // A number that names no loaded place keeps its tokens, which their readers check.
+    if (placetype* place = RecordAt(atlas.places, n)) place->evodata = evodata;
+    FilePlaceNameTokens(n, evodata);
+}
+
+void StoreHeadlineEntry(qint64, const RecordLines& lines) {
+    const qint64 code = ParseInt(BeforeFirst(lines[0], ':'));
+    const qint64 number = ParseInt(AfterFirst(lines[0], ':'));
+    AppendToken(code, Token("hd", HeadlineIndex(number)));
+}
+
+void StoreNarrativeEntry(qint64, const RecordLines& lines) {
+    const qint64 code = ParseInt(BeforeFirst(lines[0], ','));
+    const QByteArrayView page = AfterFirst(lines[0], ',').trimmed();
+    // A token without a page, or with a blank in it, would hide the rest of its slot.
+    if (page.isEmpty() || page.contains(' ')) return;
+    AppendToken(code, "ha" + page.toByteArray());
+}
+
+}  // namespace
+
+qint64 HeadlineIndex(qint64 headlineNumber) {
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min() + firstHeadlineNumber - 1;
+    if (headlineNumber < lowest) return std::numeric_limits<qint64>::min();
+    return headlineNumber - (firstHeadlineNumber - 1);
+}
+
+void LoadClickNames() {
+    ReadScheduleFile("cnam1.txt", atlas.clickNames.upperBound, StoreClickName);
+}
+
+void LoadPlaceNames() {
+    ReadScheduleFile("dnam1.txt", unlimitedLines, StorePlaceNames);
+}
+
+void LoadHeadlineSchedule() {
+    ReadScheduleFile("head1.txt", unlimitedLines, StoreHeadlineEntry);
+}
+
+void BuildYearPages() {
+    qint64 page = firstYearPage;
+    std::size_t boundary = 1;
+    for (qint64 year = firstPageYear; year <= lastPageYear; ++year) {
+        atlas.yearPage[year] = "t" + QByteArray::number(page) + ".htm";
+        if (pageBoundaries[boundary] <= double(year)) {
+            ++boundary;
+            ++page;
+        }
+    }
+}
+
+void LoadNarrativeSchedule() {
+    ReadScheduleFile("hta1.txt", unlimitedLines, StoreNarrativeEntry);
+}
+
+void LoadSchedules() {
+    LoadClickNames();
+    LoadPlaceNames();
+    LoadHeadlineSchedule();
+    BuildYearPages();
+    LoadNarrativeSchedule();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The tables of the user's language, read from the folder that atlasValues.language names. Each
+// loader opens its file, fills its table from index 1 (regions from 0) and closes the reader.
+
+// The seven tables in their fixed order, the cities' change tokens among them.
+void LoadLanguageTables();
+
+void LoadMessageTable();  // "saecstr.mit" into uiText
+void LoadPlaces();        // "places.mit"
+void LoadPeople();        // "people.mit"
+void LoadEvents();        // "events.mit"
+void LoadHeadlines();     // "headstr.mit"
+void LoadCities();        // "cities.mit", with a "cc" token where a city begins and after it ends
+void LoadRegions();       // "vreg.mit" into regionNames and regionBoxes
+
+// One line of the message table: trimmed, cut after an optional label ending in "@", and stripped
+// of its first and last character.
+QByteArray MessageEntry(QByteArrayView line);

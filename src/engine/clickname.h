@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+// The click-name form of a name: the text before a "^" found from the second character on, a
+// leading "^" dropped, every "]" a blank. A leading ":" stays.
+QByteArray ClickNameText(QByteArrayView name);
+
+// Sets the name of clickNames(index) from a reference: a place when ref is above 0, else the
+// person -ref. A reference or index that names no record leaves every name as it was.
+void SetClickName(qint64 index, qint64 ref);

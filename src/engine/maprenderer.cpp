@@ -1,0 +1,264 @@
+#include "engine/maprenderer.h"
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/viewstate.h"
+#include "engine/enginestate.h"
+#include "engine/maphost.h"
+#include "engine/parsedgeometry.h"
+#include "engine/pixellines.h"
+#include "engine/textlayer.h"
+#include "engine/viewtransform.h"
+#include "platform/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr Color pureRed = 0xFF0000;
+constexpr Color black = 0x000000;
+
+// The distance from the canvas's edges to the picture's: the canvas shows the map at (-20, -20).
+constexpr double canvasInset = 20.0;
+
+struct ScreenPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+ScreenPoint ToScreen(double x, double y) { return {MapToScreenRotX(x, y), MapToScreenRotY(x, y)}; }
+
+bool IsLineColor(Color c) {
+    return c == atlasValues.borderColor || c == atlasValues.seaColor ||
+           c == atlasValues.coastColor || c == atlasValues.riverColor;
+}
+
+// Whether no sample of the segment, nor of its copies one pixel left or up, can truncate onto
+// the picture.
+bool SegmentOffPicture(const Picture& pic, ScreenPoint a, ScreenPoint b) {
+    return std::max(a.x, b.x) <= -1.0 || std::max(a.y, b.y) <= -1.0 ||
+           std::min(a.x, b.x) >= pic.Width() + 1.0 || std::min(a.y, b.y) >= pic.Height() + 1.0;
+}
+
+void DrawSegment(Picture& pic, ScreenPoint a, ScreenPoint b, Color c) {
+    DrawLinePixels(pic, TruncatePixel(a.x), TruncatePixel(a.y), TruncatePixel(b.x),
+                   TruncatePixel(b.y), c);
+}
+
+// The colour of a geographic feature by the type letter after the head's first comma, or none
+// for a feature that is never drawn.
+std::optional<Color> FeatureColor(const QByteArray& head) {
+    const qsizetype comma = head.indexOf(',');
+    const qsizetype at = comma < 0 ? 0 : comma + 1;
+    const char letter = at < head.size() ? head[at] : '\0';
+    switch (letter) {
+        case 'C':
+        case 'I':
+        case 'L':
+            return atlasValues.coastColor;
+        case 'R':
+            return atlasValues.riverColor;
+        case 'E':
+            return atlasValues.colorScheme == 0 ? atlasValues.seaColor : atlasValues.coastColor;
+        case 'X':
+            return std::nullopt;
+        default:
+            return pureRed;  // an unknown kind shows up instead of vanishing
+    }
+}
+
+void DrawGeographicFeatures(Picture& pic) {
+    for (qint64 i = 0; i <= atlas.geoPath.upperBound; ++i) {
+        if (atlas.geoPath[i].size() <= 1) continue;
+        const std::optional<Color> c = FeatureColor(atlas.geoHead[i]);
+        if (!c) {
+            atlas.geoPath[i].clear();  // every later render skips it at once
+            continue;
+        }
+        const std::vector<MapPoint>& points = GeoPoints(i);
+        for (std::size_t j = 1; j < points.size(); ++j) {
+            const ScreenPoint a = ToScreen(points[j - 1].x, points[j - 1].y);
+            const ScreenPoint b = ToScreen(points[j].x, points[j].y);
+            if (!SegmentOffPicture(pic, a, b)) DrawSegment(pic, a, b, *c);
+        }
+    }
+}
+
+void FillWater(Picture& pic) {
+    const double lastX = pic.Width() - 1;
+    const double lastY = pic.Height() - 1;
+    for (qint64 m = 1; m <= atlas.waterSeeds.upperBound; ++m) {
+        const WaterSeed water = WaterSeedAt(m);
+        if (water.kind == WaterSeed::End) break;
+        if (water.kind == WaterSeed::Malformed) continue;
+        const SeedPoint& seed = water.seed;
+        const bool lake = seed.size < 0;
+        const Color fill = lake ? atlasValues.lakeColor : atlasValues.seaColor;
+        const double size = lake ? -seed.size : seed.size;
+        const ScreenPoint s = ToScreen(seed.x, seed.y);
+        if (!(s.x >= 0 && s.x <= lastX && s.y >= 0 && s.y <= lastY && view.scale * size > 0.1))
+            continue;
+        const int px = int(s.x);
+        const int py = int(s.y);
+        const Color here = pic.GetPixel(px, py);
+        if (here != fill && here != atlasValues.coastColor) pic.FloodFill(px, py, fill);
+    }
+}
+
+void DrawBorders(Picture& pic) {
+    const double gap = GapClosingLength(5.0);
+    const qint64 count = std::min(engine.activeBorderCount, atlas.activeBorders.upperBound);
+    for (qint64 k = 1; k <= count; ++k) {
+        const zonetype* box = RecordAt(atlas.borderBoxes, k);
+        if (!box || !BorderBoxMeets(*box, pic.Width(), pic.Height())) continue;
+        DrawBorder(pic, atlas.activeBorders[k], gap, black);
+    }
+}
+
+void FillAreas(Picture& pic) {
+    const qint64 count = std::min(engine.activePointCount, atlas.activePoints.upperBound);
+    for (qint64 l = 1; l <= count; ++l) {
+        const qint64 index = atlas.activePointValue[l];
+        if (index < 1 || index > atlas.palette.upperBound) continue;  // names no polity
+        FillAreaSeeds(pic, atlas.activePoints[l], atlas.palette[index], pic.Width() - 1,
+                      pic.Height() - 1);
+    }
+}
+
+void StoreCache(const std::shared_ptr<Picture>& cache, const Picture& pic) {
+    if (cache && cache.get() != &pic) cache->DrawPicture(pic, 0, 0);
+}
+
+void PublishVisibleRect() {
+    MapHost& host = Host();
+    const double right = host.CanvasWidth() + canvasInset;
+    const double bottom = host.CanvasHeight() + canvasInset;
+    host.PublishVisibleRect(TruncatePixel(ScreenToMapX(canvasInset)),
+                            TruncatePixel(ScreenToMapY(canvasInset)),
+                            TruncatePixel(ScreenToMapX(right)), TruncatePixel(ScreenToMapY(bottom)));
+}
+
+}  // namespace
+
+double GapClosingLength(double mapUnits) {
+    return display.closeBorderGaps && view.scale > 0.08 ? mapUnits * view.scale : 0.0;
+}
+
+bool BorderBoxMeets(const zonetype& box, double width, double height) {
+    return MapToScreenX(box.x2) > 0 && MapToScreenY(box.y2) > 0 && MapToScreenX(box.x1) < width &&
+           MapToScreenY(box.y1) < height;
+}
+
+bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
+    const std::vector<MapPoint>& points = BorderPoints(borderId);
+    if (points.size() < 2) return false;
+    const bool thick = borderId < 0 && view.scale > 0.03;
+    const std::size_t last = points.size() - 1;
+    ScreenPoint start = ToScreen(points[0].x, points[0].y);
+    for (std::size_t j = 1; j <= last; ++j) {
+        ScreenPoint end = ToScreen(points[j].x, points[j].y);
+        // A free end is lengthened along its segment so that it meets the line it stops short of.
+        if (gapLength > 0 && j == 1 &&
+            !TouchesLine(pic, TruncatePixel(start.x), TruncatePixel(start.y), TruncatePixel(end.x),
+                         TruncatePixel(end.y))) {
+            const double dx = end.x - start.x;
+            const double dy = end.y - start.y;
+            const double length = std::sqrt(dx * dx + dy * dy);
+            if (length > 0.001) {
+                start.x = start.x - gapLength * dx / length;
+                start.y = start.y - gapLength * dy / length;
+            }
+        }
+        if (gapLength > 0 && j == last &&
+            !TouchesLine(pic, TruncatePixel(end.x), TruncatePixel(end.y), TruncatePixel(start.x),
+                         TruncatePixel(start.y))) {
+            const double dx = end.x - start.x;
+            const double dy = end.y - start.y;
+            const double length = std::sqrt(dx * dx + dy * dy);
+            if (length > 0.001) {
+                end.x = end.x + gapLength * dx / length;
+                end.y = end.y + gapLength * dy / length;
+            }
+        }
+        if (!SegmentOffPicture(pic, start, end)) {
+            DrawSegment(pic, start, end, c);
+            if (thick) {
+                DrawSegment(pic, {start.x - 1, start.y}, {end.x - 1, end.y}, c);
+                DrawSegment(pic, {start.x, start.y - 1}, {end.x, end.y - 1}, c);
+            }
+        }
+        start = end;
+    }
+    return true;
+}
+
+bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY) {
+    bool filled = false;
+    for (const SeedPoint& seed : AreaSeeds(pointId)) {
+        const ScreenPoint s = ToScreen(seed.x, seed.y);
+        if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY && view.scale * seed.size > 0.05))
+            continue;
+        const qint64 px = TruncatePixel(s.x);
+        const qint64 py = TruncatePixel(s.y);
+        if (px >= pic.Width() || py >= pic.Height()) continue;
+        const Color here = pic.GetPixel(int(px), int(py));
+        if (here == c || IsLineColor(here)) continue;
+        pic.FloodFill(int(px), int(py), c);
+        filled = true;
+    }
+    return filled;
+}
+
+bool RepairSeams(Picture& pic, const zonetype& rect) {
+    const qint64 x1 = TruncatePixel(rect.x1);
+    const qint64 y1 = TruncatePixel(rect.y1);
+    const qint64 x2 = TruncatePixel(rect.x2);
+    const qint64 y2 = TruncatePixel(rect.y2);
+    const qint64 w = pic.Width();
+    const qint64 h = pic.Height();
+    bool filled = false;
+    auto excluded = [](Color c) { return c == pureRed || IsLineColor(c); };
+    // Each pair is read when it is visited, so it sees the fills made before it.
+    auto mend = [&](qint64 x, qint64 y, qint64 ox, qint64 oy) {
+        if (x < 0 || y < 0 || x >= w || y >= h || ox < 0 || oy < 0 || ox >= w || oy >= h) return;
+        const Color inside = pic.GetPixel(int(x), int(y));
+        const Color outside = pic.GetPixel(int(ox), int(oy));
+        if (inside == outside || excluded(inside) || excluded(outside)) return;
+        if (inside == atlasValues.landColor) pic.FloodFill(int(x), int(y), outside);
+        else pic.FloodFill(int(ox), int(oy), inside);
+        filled = true;
+    };
+    // Pairs off the picture are skipped, so the walks need not go beyond it.
+    const qint64 xFrom = std::max<qint64>(x1, 0);
+    const qint64 xTo = std::min(x2, w - 1);
+    const qint64 yFrom = std::max<qint64>(y1 + 1, 0);
+    const qint64 yTo = std::min(y2, h - 1);
+    for (qint64 x = xFrom; x <= xTo; ++x) mend(x, y1, x, y1 - 1);
+    for (qint64 y = yFrom; y <= yTo; ++y) mend(x2, y, x2 + 1, y);
+    for (qint64 x = xFrom; x <= xTo; ++x) mend(x, y2, x, y2 + 1);
+    for (qint64 y = yFrom; y <= yTo; ++y) mend(x1, y, x1 - 1, y);
+    return filled;
+}
+
+void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
+    // Held here: a render from inside this one may replace the picture the caller passed.
+    const std::shared_ptr<Picture> held = picture;
+    if (!held) return;
+    Picture& pic = *held;
+
+    display.idLabelTicks = 0;
+    Host().HideIdLabel();
+
+    pic.SetForeColor(atlasValues.landColor);
+    pic.FillRect(0, 0, pic.Width(), pic.Height());
+    DrawGeographicFeatures(pic);
+    FillWater(pic);
+    if (withCaches) StoreCache(engine.baseCache, pic);
+    DrawBorders(pic);
+    FillAreas(pic);
+    if (withCaches) StoreCache(engine.mapCache, pic);
+    DrawMapText(pic, true);
+    PublishVisibleRect();
+}

@@ -1,0 +1,186 @@
+#include "engine/mapstate.h"
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/parseint.h"
+#include "data/viewstate.h"
+#include "engine/clickname.h"
+#include "engine/datedisplay.h"
+#include "engine/enginestate.h"
+#include "engine/maphost.h"
+#include "engine/maprenderer.h"
+#include "platform/messagebox.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Calls visit(entry) for each entry of a history split at single blanks until visit returns
+// false. An empty text has no entries.
+template <typename Visit>
+void ForEachEntry(QByteArrayView history, Visit&& visit) {
+    if (history.isEmpty()) return;
+    qsizetype start = 0;
+    while (true) {
+        qsizetype blank = history.indexOf(' ', start);
+        if (blank < 0) blank = history.size();
+        if (!visit(history.sliced(start, blank - start))) return;
+        if (blank >= history.size()) return;
+        start = blank + 1;
+    }
+}
+
+// The decimal number at the start of the text, 0 when there is none.
+double DecimalValue(QByteArrayView text) {
+    while (!text.isEmpty() && text.front() == ' ') text = text.sliced(1);
+    double value = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+qint64 KindDateCode(QByteArrayView entry) { return ParseInt(entry.sliced(qMin<qsizetype>(1, entry.size()))); }
+char Kind(QByteArrayView entry) { return entry.isEmpty() ? '\0' : entry.front(); }
+
+int BorderStep(char kind) {
+    switch (kind) {
+        case 'i': case 'u': return 1;
+        case 'o': case 'd': return -1;
+        case 's': return 2;
+        case 'k': return -2;
+        default: return 0;
+    }
+}
+
+void ComputeBorders(qint64 dateCode) {
+    engine.activeBorderCount = 0;
+    for (qint64 j = 0; j <= atlas.borderEvents.upperBound; ++j) {
+        int level = 0;
+        ForEachEntry(atlas.borderEvents[j], [&](QByteArrayView entry) {
+            if (KindDateCode(entry) > dateCode) return false;
+            level += BorderStep(Kind(entry));
+            return true;
+        });
+        if (level <= 0) continue;
+        if (engine.activeBorderCount >= atlas.activeBorders.upperBound) {
+            // One message per border left out; the count stays at the list's capacity.
+            ShowMessage(QStringLiteral("Error: too many active borders."));
+            continue;
+        }
+        const qint64 slot = ++engine.activeBorderCount;
+        atlas.activeBorders[slot] = level > 1 ? -j : j;
+        SetBorderBox(slot, j);
+    }
+}
+
+void ComputeAreas(qint64 dateCode) {
+    engine.activePointCount = 0;
+    for (qint64 k = 0; k <= atlas.pointHistory.upperBound; ++k) {
+        QByteArrayView value = "0";
+        ForEachEntry(atlas.pointHistory[k], [&](QByteArrayView entry) {
+            const qsizetype comma = entry.indexOf(',');
+            if (ParseInt(comma < 0 ? entry : entry.first(comma)) > dateCode) return false;
+            value = comma < 0 ? QByteArrayView() : entry.sliced(comma + 1);
+            return true;
+        });
+        if (value == "0") continue;
+        if (engine.activePointCount >= atlas.activePoints.upperBound) {
+            ShowMessage(QStringLiteral("Error: too many active points."));
+            continue;
+        }
+        const qint64 slot = ++engine.activePointCount;
+        atlas.activePoints[slot] = k;
+        atlas.activePointValue[slot] = ParseInt(value);
+    }
+}
+
+void ComputePlaceNames(qint64 dateCode) {
+    for (qint64 i = 1; placetype* place = RecordAt(atlas.places, i); ++i) {
+        place->active = false;
+        ForEachEntry(place->evodata, [&](QByteArrayView entry) {
+            if (KindDateCode(entry) > dateCode) return false;
+            if (Kind(entry) == 'i') place->active = true;
+            else if (Kind(entry) == 'o') place->active = false;
+            return true;
+        });
+    }
+}
+
+void ComputeClickNames(qint64 dateCode) {
+    for (qint64 m = 1; clicknametype* clickName = RecordAt(atlas.clickNames, m); ++m) {
+        QByteArrayView reference = "0";
+        ForEachEntry(clickName->evodata, [&](QByteArrayView entry) {
+            const qsizetype comma = entry.indexOf(',');
+            if (DecimalValue(comma < 0 ? entry : entry.first(comma)) > double(dateCode)) return false;
+            reference = comma < 0 ? QByteArrayView() : entry.sliced(qMin(comma + 2, entry.size()));
+            return true;
+        });
+        SetClickName(m, ParseInt(reference));
+    }
+}
+
+void ComputeMemberships(qint64 dateCode) {
+    for (qint64 n = 1; n <= atlas.euMembers.upperBound; ++n) {
+        EUmemtype* member = atlas.euMembers[n].get();
+        if (!member || member->evodata.size() <= 1) continue;  // keeps the status it had
+        member->status = false;
+        ForEachEntry(member->evodata, [&](QByteArrayView entry) {
+            const QByteArrayView code = entry.sliced(qMin<qsizetype>(1, entry.size()));
+            if (DecimalValue(code) > double(dateCode)) return false;
+            if (Kind(entry) == 'i') member->status = true;
+            else if (Kind(entry) == 'o') member->status = false;
+            return true;
+        });
+    }
+    if (atlasValues.colorScheme != 5) return;
+    for (qint64 n = 1; n <= atlas.palette.upperBound; ++n) {
+        const EUmemtype* member = atlas.euMembers[n].get();
+        atlas.palette[n] = member && member->status ? atlas.paletteRGB[n] : atlas.palettePale[n];
+    }
+}
+
+}  // namespace
+
+void SetBorderBox(qint64 slot, qint64 borderId) {
+    const qint64 id = borderId < 0 && borderId >= -atlas.borderBoxText.upperBound ? -borderId
+                                                                                   : borderId;
+    const QByteArrayView text =
+        atlas.borderBoxText.Contains(id) ? QByteArrayView(atlas.borderBoxText[id]) : "";
+    double field[4] = {0.0, 0.0, 0.0, 0.0};
+    int n = 0;
+    ForEachEntry(text, [&](QByteArrayView piece) {
+        field[n++] = double(ParseInt(piece));
+        return n < 4;
+    });
+    std::shared_ptr<zonetype>& box = atlas.borderBoxes[slot];
+    if (!box) box = std::make_shared<zonetype>();
+    box->set(zonetype{field[0], field[1], field[2], field[3]});
+}
+
+void UpdateNarrative() {
+    if (!display.narrWinOpen) return;
+    const qint64 year = std::llround(view.curDate);
+    if (!atlas.yearPage.Contains(year)) return;
+    Host().UpdateNarrativePage(atlas.yearPage[year] + '#' + QByteArray::number(year * 10));
+}
+
+void ComputeMapState() {
+    if (view.curDate < view.minDate) view.curDate = view.minDate;
+    if (view.curDate > view.maxDate) view.curDate = view.maxDate;
+    ShowDate();
+    // curDate is now whole tenths, so comparing date codes with its code is exact.
+    const qint64 dateCode = CurrentDateCode();
+    ComputeBorders(dateCode);
+    ComputeAreas(dateCode);
+    ComputePlaceNames(dateCode);
+    ComputeClickNames(dateCode);
+    ComputeMemberships(dateCode);
+    UpdateNarrative();
+}
+
+void RefreshMapForDate() {
+    ComputeMapState();
+    RenderMap(engine.mapPicture, true);
+    Host().InvalidateCanvas();
+}

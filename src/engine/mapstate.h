@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Evaluates the whole map state at curDate from the histories of the atlas tables: clamps and
+// rounds the date, rebuilds the active borders and areas, sets place names, click names and
+// memberships (and the palette in colour scheme 5), then moves the narrative. Draws nothing.
+void ComputeMapState();
+
+// After a jump of curDate: evaluates the state, renders the map with its caches and has the map
+// canvas repainted.
+void RefreshMapForDate();
+
+// Fills borderBoxes(slot) from the box text of border |borderId|.
+void SetBorderBox(qint64 slot, qint64 borderId);
+
+// Moves the narrative window, while it follows the date, to the page of the whole year.
+void UpdateNarrative();

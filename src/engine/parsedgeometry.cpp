@@ -1,0 +1,141 @@
+#include "engine/parsedgeometry.h"
+
+#include "data/atlastables.h"
+#include "data/parseint.h"
+
+#include <QByteArrayView>
+
+#include <limits>
+
+namespace {
+
+// One parsed text and the text it came from. Holding the text keeps its buffer alive, so a
+// table entry that shows the same buffer still holds the same text.
+template <typename T>
+struct ParsedEntry {
+    QByteArray source;
+    T value{};
+    bool parsed = false;
+};
+
+template <typename T>
+class ParsedTable {
+public:
+    template <typename Table, typename Parse>
+    const T& Get(const Table& table, qint64 i, Parse parse) {
+        if (entries.empty()) entries.resize(std::size_t(Table::size()));
+        const QByteArray& text = table[i];
+        ParsedEntry<T>& entry = entries[std::size_t(i)];
+        if (!entry.parsed || entry.source.constData() != text.constData() ||
+            entry.source.size() != text.size()) {
+            entry.source = text;
+            entry.value = parse(QByteArrayView(text));
+            entry.parsed = true;
+        }
+        return entry.value;
+    }
+    void Clear() { std::vector<ParsedEntry<T>>().swap(entries); }
+
+private:
+    std::vector<ParsedEntry<T>> entries;
+};
+
+ParsedTable<std::vector<MapPoint>> borderPoints;
+ParsedTable<std::vector<MapPoint>> geoPoints;
+ParsedTable<std::vector<SeedPoint>> areaSeeds;
+ParsedTable<WaterSeed> waterSeeds;
+
+// Calls visit with each piece of text between single separators, empty pieces included.
+template <typename Visit>
+void ForEachPiece(QByteArrayView text, char separator, Visit visit) {
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(separator, start);
+        if (at < 0) {
+            visit(text.sliced(start));
+            return;
+        }
+        visit(text.sliced(start, at - start));
+        start = at + 1;
+    }
+}
+
+// x "," y: x is the text before the first comma and y all the text after it. An item without a
+// comma (also the empty item of a doubled or trailing blank) is no point.
+std::vector<MapPoint> ParsePolyline(QByteArrayView text) {
+    std::vector<MapPoint> points;
+    ForEachPiece(text, ' ', [&](QByteArrayView item) {
+        const qsizetype comma = item.indexOf(',');
+        if (comma < 0) return;
+        points.push_back({double(ParseInt(item.first(comma))), double(ParseInt(item.sliced(comma + 1)))});
+    });
+    return points;
+}
+
+// The first three numbers of x "," y "," s, or false when there are fewer.
+bool ParseSeed(QByteArrayView item, SeedPoint& seed) {
+    qint64 numbers[3] = {};
+    int count = 0;
+    ForEachPiece(item, ',', [&](QByteArrayView field) {
+        if (count < 3) numbers[count] = ParseInt(field);
+        ++count;
+    });
+    if (count < 3) return false;
+    seed = {double(numbers[0]), double(numbers[1]), double(numbers[2])};
+    return true;
+}
+
+// The seeds after the first colon, separated by single blanks; an item without three numbers is
+// left out.
+std::vector<SeedPoint> ParseAreaSeeds(QByteArrayView text) {
+    std::vector<SeedPoint> seeds;
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 0) return seeds;
+    ForEachPiece(text.sliced(colon + 1), ' ', [&](QByteArrayView item) {
+        SeedPoint seed;
+        if (ParseSeed(item, seed)) seeds.push_back(seed);
+    });
+    return seeds;
+}
+
+WaterSeed ParseWaterSeed(QByteArrayView text) {
+    WaterSeed water;
+    const qsizetype colon = text.indexOf(':');
+    if (text.size() < 2 || colon < 0) return water;
+    water.kind = ParseSeed(text.sliced(colon + 1), water.seed) ? WaterSeed::Seed : WaterSeed::Malformed;
+    return water;
+}
+
+const std::vector<MapPoint> noPoints;
+const std::vector<SeedPoint> noSeeds;
+
+}  // namespace
+
+const std::vector<MapPoint>& BorderPoints(qint64 borderId) {
+    if (borderId == std::numeric_limits<qint64>::min()) return noPoints;
+    const qint64 id = borderId < 0 ? -borderId : borderId;
+    if (!atlas.borderPath.Contains(id)) return noPoints;
+    return borderPoints.Get(atlas.borderPath, id, ParsePolyline);
+}
+
+const std::vector<MapPoint>& GeoPoints(qint64 feature) {
+    if (!atlas.geoPath.Contains(feature)) return noPoints;
+    return geoPoints.Get(atlas.geoPath, feature, ParsePolyline);
+}
+
+const std::vector<SeedPoint>& AreaSeeds(qint64 pointId) {
+    if (!atlas.pointSeeds.Contains(pointId)) return noSeeds;
+    return areaSeeds.Get(atlas.pointSeeds, pointId, ParseAreaSeeds);
+}
+
+WaterSeed WaterSeedAt(qint64 index) {
+    if (!atlas.waterSeeds.Contains(index)) return {};
+    return waterSeeds.Get(atlas.waterSeeds, index, ParseWaterSeed);
+}
+
+void ResetParsedGeometry() {
+    borderPoints.Clear();
+    geoPoints.Clear();
+    areaSeeds.Clear();
+    waterSeeds.Clear();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// The geometry texts of the atlas, parsed once with ParseInt and kept beside their text. Each
+// entry is parsed at its first use and again whenever its table entry holds another text, so a
+// test that rewrites a table, or the renderer that empties a feature, is never served stale
+// points.
+
+struct MapPoint {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+// A water or area seed: its point and its size in map units.
+struct SeedPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double size = 0.0;
+};
+
+// The points of borderPath(|borderId|); empty for an id outside the table.
+const std::vector<MapPoint>& BorderPoints(qint64 borderId);
+
+// The points of geoPath(feature); empty for an index outside the table.
+const std::vector<MapPoint>& GeoPoints(qint64 feature);
+
+// The seeds of pointSeeds(pointId); empty for an id outside the table.
+const std::vector<SeedPoint>& AreaSeeds(qint64 pointId);
+
+// One entry of waterSeeds: the end of the list, a seed, or an entry without three numbers.
+struct WaterSeed {
+    enum Kind { End, Seed, Malformed };
+    Kind kind = End;
+    SeedPoint seed;
+};
+WaterSeed WaterSeedAt(qint64 index);
+
+// Drops every parsed entry.
+void ResetParsedGeometry();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/color.h"
+
+#include <QtGlobal>
+
+class Picture;
+
+// A real pixel coordinate as a whole pixel, truncated toward zero. Values far beyond any picture
+// are clamped first, so that damaged geometry cannot overflow the conversion.
+qint64 TruncatePixel(double v);
+
+// Sets the pixels of the straight line from (x1, y1) to (x2, y2), both ends included, to c. Its
+// diagonal steps touch only at corners, so that a 4-connected fill stays on one side. Pixels off
+// the picture are skipped.
+void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Color c);
+
+// True when a line colour (border, sea, coast or river as they stand now) lies on one of six
+// samples of the half of the segment next to (ax, ay), from its midpoint to (ax, ay) itself.
+bool TouchesLine(const Picture& pic, qint64 ax, qint64 ay, qint64 bx, qint64 by);

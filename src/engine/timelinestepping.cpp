@@ -1,0 +1,276 @@
+#include "engine/timelinestepping.h"
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/changetokens.h"
+#include "data/parseint.h"
+#include "data/viewstate.h"
+#include "engine/clickname.h"
+#include "engine/datedisplay.h"
+#include "engine/enginestate.h"
+#include "engine/headlinebanner.h"
+#include "engine/incrementalredraw.h"
+#include "engine/maphost.h"
+#include "engine/mapstate.h"
+#include "engine/textlayer.h"
+#include "engine/viewtransform.h"
+#include "platform/picture.h"
+
+#include <array>
+
+namespace {
+
+enum class Rule {
+    AddBorder,
+    AddDoubleBorder,
+    RemoveBorder,
+    RemoveDoubleBorder,
+    RaiseBorder,
+    LowerBorder,
+    AddArea,
+    RemoveArea,
+    ChangeArea,
+    ShowLabel,
+    HideLabel,
+    MembershipOn,
+    MembershipOff,
+    CityChange,
+    ClickName,
+    Headline,
+    NarrativePage,
+};
+
+struct TokenRule {
+    const char* code;
+    Rule forward;
+    Rule backward;  // a step back undoes the token with its partner's rule
+};
+
+constexpr std::array<TokenRule, 17> tokenRules{{
+    {"bi", Rule::AddBorder, Rule::RemoveBorder},
+    {"bo", Rule::RemoveBorder, Rule::AddBorder},
+    {"bs", Rule::AddDoubleBorder, Rule::RemoveDoubleBorder},
+    {"bk", Rule::RemoveDoubleBorder, Rule::AddDoubleBorder},
+    {"bu", Rule::RaiseBorder, Rule::LowerBorder},
+    {"bd", Rule::LowerBorder, Rule::RaiseBorder},
+    {"pi", Rule::AddArea, Rule::RemoveArea},
+    {"po", Rule::RemoveArea, Rule::AddArea},
+    {"pc", Rule::ChangeArea, Rule::ChangeArea},
+    {"ni", Rule::ShowLabel, Rule::HideLabel},
+    {"no", Rule::HideLabel, Rule::ShowLabel},
+    {"cc", Rule::CityChange, Rule::CityChange},
+    {"zc", Rule::ClickName, Rule::ClickName},
+    {"hd", Rule::Headline, Rule::Headline},
+    {"ha", Rule::NarrativePage, Rule::NarrativePage},
+    {"ei", Rule::MembershipOn, Rule::MembershipOff},
+    {"eo", Rule::MembershipOff, Rule::MembershipOn},
+}};
+
+// The slot of the last entry equal to wanted (either sign when anySign), or 0.
+qint64 FindBorder(qint64 wanted, bool anySign) {
+    for (qint64 n = engine.activeBorderCount; n >= 1; --n) {
+        const qint64 id = atlas.activeBorders[n];
+        if (id == wanted || (anySign && id == -wanted)) return n;
+    }
+    return 0;
+}
+
+qint64 FindArea(qint64 id) {
+    for (qint64 n = engine.activePointCount; n >= 1; --n)
+        if (atlas.activePoints[n] == id) return n;
+    return 0;
+}
+
+void AddBorder(qint64 id) {
+    // A full list drops the border rather than write past it.
+    if (engine.activeBorderCount >= atlas.activeBorders.upperBound) return;
+    const qint64 slot = ++engine.activeBorderCount;
+    atlas.activeBorders[slot] = id;
+    SetBorderBox(slot, id);
+    atlas.borderDirty[slot] = true;
+    engine.bordersChanged = true;
+}
+
+void RemoveBorder(qint64 id) {
+    const qint64 n = FindBorder(id, false);
+    if (n == 0) return;
+    AddDirtyZone(n);
+    const qint64 last = engine.activeBorderCount--;
+    atlas.activeBorders[n] = atlas.activeBorders[last];
+    atlas.borderBoxes[n]->set(*atlas.borderBoxes[last]);  // the slot keeps its own box object
+    atlas.borderDirty[n] = atlas.borderDirty[last];
+}
+
+void RaiseBorder(qint64 id) {
+    const qint64 n = FindBorder(id, true);
+    if (n == 0) return;
+    atlas.borderDirty[n] = true;
+    engine.bordersChanged = true;
+    atlas.activeBorders[n] = -atlas.activeBorders[n];
+}
+
+void LowerBorder(qint64 id) {
+    const qint64 n = FindBorder(id, true);
+    if (n == 0) return;
+    AddDirtyZone(n);
+    atlas.activeBorders[n] = -atlas.activeBorders[n];
+}
+
+void AddArea(qint64 id, qint64 value) {
+    if (engine.activePointCount >= atlas.activePoints.upperBound) return;
+    const qint64 slot = ++engine.activePointCount;
+    atlas.activePoints[slot] = id;
+    atlas.activePointValue[slot] = value;
+    atlas.pointDirty[slot] = true;
+    engine.pointsChanged = true;
+}
+
+// The removed area keeps its pixels until a repaint rectangle covers them.
+void RemoveArea(qint64 id) {
+    const qint64 n = FindArea(id);
+    if (n == 0) return;
+    const qint64 last = engine.activePointCount--;
+    atlas.activePoints[n] = atlas.activePoints[last];
+    atlas.activePointValue[n] = atlas.activePointValue[last];
+    atlas.pointDirty[n] = atlas.pointDirty[last];
+}
+
+void ChangeArea(qint64 id, qint64 value) {
+    const qint64 n = FindArea(id);
+    if (n == 0) return;
+    atlas.activePointValue[n] = value;
+    atlas.pointDirty[n] = true;
+    engine.pointsChanged = true;
+}
+
+void SetLabel(qint64 index, bool shown) {
+    placetype* place = RecordAt(atlas.places, index);
+    if (!place) return;
+    place->active = shown;
+    const double width = engine.mapPicture ? engine.mapPicture->Width() : engine.mapWidth;
+    const double height = engine.mapPicture ? engine.mapPicture->Height() : engine.mapHeight;
+    const double sx = MapToScreenX(place->xlab);
+    const double sy = MapToScreenY(place->ylab);
+    if (sx > 0 && sx < width && sy > 0 && sy < height) engine.needFullRedraw = true;
+}
+
+void SetMembership(qint64 index, bool on) {
+    if (index < 1 || index > atlas.palette.upperBound) return;
+    EUmemtype* member = atlas.euMembers[index].get();
+    if (!member) return;
+    member->status = on;
+    if (atlasValues.colorScheme != 5) return;
+    atlas.palette[index] = on ? atlas.paletteRGB[index] : atlas.palettePale[index];
+    for (qint64 n = 1; n <= engine.activePointCount; ++n) {
+        if (atlas.activePointValue[n] != index) continue;
+        atlas.pointDirty[n] = true;
+        engine.pointsChanged = true;
+    }
+}
+
+void ShowHeadline(qint64 number) {
+    if (!atlas.headlines.Contains(number)) return;
+    engine.headline = atlas.headlines[number];
+    engine.bannerState = 0;
+    if (display.showHeadlines) AnimateHeadline();
+}
+
+void MoveNarrative(QByteArrayView page, qint64 dateCode) {
+    if (!display.narrWinOpen) return;
+    Host().UpdateNarrativePage("t" + page.toByteArray() + ".htm#" + QByteArray::number(dateCode));
+}
+
+bool IsBorderId(qint64 id) { return atlas.borderPath.Contains(id); }
+
+// An area value is read as a palette index; one outside the palette names no polity.
+bool IsAreaToken(const ValueArgument& a, qint64 value) {
+    return atlas.pointSeeds.Contains(a.id) && atlas.palette.Contains(value);
+}
+
+void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
+    switch (rule) {
+        case Rule::AddBorder:
+        case Rule::AddDoubleBorder:
+        case Rule::RemoveBorder:
+        case Rule::RemoveDoubleBorder:
+        case Rule::RaiseBorder:
+        case Rule::LowerBorder: {
+            const qint64 id = ParseInt(argument);
+            if (!IsBorderId(id)) return;
+            if (rule == Rule::AddBorder) AddBorder(id);
+            else if (rule == Rule::AddDoubleBorder) AddBorder(-id);
+            else if (rule == Rule::RemoveBorder) RemoveBorder(id);
+            else if (rule == Rule::RemoveDoubleBorder) RemoveBorder(-id);
+            else if (rule == Rule::RaiseBorder) RaiseBorder(id);
+            else LowerBorder(id);
+            return;
+        }
+        case Rule::AddArea:
+        case Rule::ChangeArea: {
+            const ValueArgument a = SplitValueArgument(argument);
+            const qint64 value = ParseInt(forward ? a.newValue : a.oldValue);
+            if (!IsAreaToken(a, value)) return;
+            if (rule == Rule::AddArea) AddArea(a.id, value);
+            else ChangeArea(a.id, value);
+            return;
+        }
+        case Rule::RemoveArea:
+            RemoveArea(SplitValueArgument(argument).id);
+            return;
+        case Rule::ShowLabel:
+        case Rule::HideLabel:
+            SetLabel(ParseInt(argument), rule == Rule::ShowLabel);
+            return;
+        case Rule::MembershipOn:
+        case Rule::MembershipOff:
+            SetMembership(ParseInt(argument), rule == Rule::MembershipOn);
+            return;
+        case Rule::CityChange:
+            engine.needFullRedraw = true;  // the text layer decides which cities show
+            return;
+        case Rule::ClickName: {
+            const ValueArgument a = SplitValueArgument(argument);
+            SetClickName(a.id, ParseInt(forward ? a.newValue : a.oldValue));
+            return;
+        }
+        case Rule::Headline:
+            ShowHeadline(ParseInt(argument));
+            return;
+        case Rule::NarrativePage:
+            MoveNarrative(argument, dateCode);
+            return;
+    }
+}
+
+void ApplyToken(const ChangeToken& token, bool forward, qint64 dateCode) {
+    for (const TokenRule& r : tokenRules) {
+        if (token.code != QByteArrayView(r.code)) continue;
+        Apply(forward ? r.forward : r.backward, token.argument, forward, dateCode);
+        return;
+    }
+}
+
+}  // namespace
+
+void StepTimeline() {
+    engine.needFullRedraw = false;
+    const qint64 dateCode = CurrentDateCode();
+    const bool forward = view.stepForward;
+    // Backwards the step undoes the tenth that follows the new date.
+    const qint64 slot = (forward ? dateCode : dateCode + 1) - firstDateCode;
+    if (atlas.timeline.Contains(slot)) {
+        ForEachToken(atlas.timeline[slot], [&](const ChangeToken& token) {
+            ApplyToken(token, forward, dateCode);
+        });
+    }
+    RedrawDirtyRects();
+    if (engine.needFullRedraw && engine.mapPicture && engine.mapCache) {
+        Picture& shown = *engine.mapPicture;
+        const Picture& cache = *engine.mapCache;
+        shown.DrawPicture(cache, 0, 0, engine.mapWidth, engine.mapHeight, 0, 0, cache.Width(),
+                          cache.Height());
+        DrawMapText(shown, false);
+        Host().RefreshCanvas();
+    }
+    ShowDate();
+}

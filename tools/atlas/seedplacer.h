@@ -1,0 +1,59 @@
+#pragma once
+
+#include "atlasgeometry.h"
+
+#include <vector>
+
+// Every drawn line (coasts, borders, the frame) in buckets, for the distance from a point to the
+// nearest one.
+class LineIndex {
+public:
+    explicit LineIndex(const AtlasGeometry& geometry);
+    // The distance to the nearest line, or cap when none is nearer.
+    double Distance(double x, double y, double cap) const;
+
+private:
+    struct Segment {
+        IntPoint a;
+        IntPoint b;
+    };
+    void AddPath(const std::vector<IntPoint>& path);
+    int Bucket(int bx, int by) const { return by * columns_ + bx; }
+
+    FrameBox frame_;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<std::vector<Segment>> buckets_;
+};
+
+struct Seed {
+    int x = 0;
+    int y = 0;
+    int size = 0;
+};
+
+struct AreaSeeds {
+    std::vector<Seed> seeds;
+    IntPoint label;          // the deepest point of the polity, also its click seed
+    double labelDepth = 0;   // distance from the label point to the nearest line
+    FrameBox box;            // of all its cells
+    double landArea = 0;
+};
+
+struct SeedPlan {
+    std::vector<AreaSeeds> areas;  // by polity
+    std::vector<Seed> water;       // sea with positive size, lakes with negative size
+};
+
+// A seed is filled at the scales where scale x size passes the renderer's threshold; the size is
+// chosen so that the seed then lies at least this many pixels from every line.
+inline constexpr double seedMarginPixels = 1.5;
+inline constexpr double areaThreshold = 0.05;
+inline constexpr double waterThreshold = 0.1;
+
+// Seeds on a grid inside every polity and over the water, and one more in each piece of land or
+// lake that the grid misses.
+SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
+                    const AtlasGeometry& geometry, int landSpacing, int waterSpacing);
+
+bool InsideRings(const std::vector<Ring>& rings, double x, double y);
