@@ -28,7 +28,9 @@ struct ScreenPoint {
     double y = 0.0;
 };
 
-ScreenPoint ToScreen(double x, double y) { return {MapToScreenRotX(x, y), MapToScreenRotY(x, y)}; }
+ScreenPoint ToScreen(double x, double y) {
+    return {MapToScreenRotX(x, y), MapToScreenRotY(x, y)};
+}
 
 bool IsLineColor(Color c) {
     return c == atlasValues.borderColor || c == atlasValues.seaColor ||
@@ -135,9 +137,9 @@ void PublishVisibleRect() {
     MapHost& host = Host();
     const double right = host.CanvasWidth() + canvasInset;
     const double bottom = host.CanvasHeight() + canvasInset;
-    host.PublishVisibleRect(TruncatePixel(ScreenToMapX(canvasInset)),
-                            TruncatePixel(ScreenToMapY(canvasInset)),
-                            TruncatePixel(ScreenToMapX(right)), TruncatePixel(ScreenToMapY(bottom)));
+    host.PublishVisibleRect(
+        TruncatePixel(ScreenToMapX(canvasInset)), TruncatePixel(ScreenToMapY(canvasInset)),
+        TruncatePixel(ScreenToMapX(right)), TruncatePixel(ScreenToMapY(bottom)));
 }
 
 }  // namespace
@@ -226,8 +228,10 @@ bool RepairSeams(Picture& pic, const zonetype& rect) {
         const Color inside = pic.GetPixel(int(x), int(y));
         const Color outside = pic.GetPixel(int(ox), int(oy));
         if (inside == outside || excluded(inside) || excluded(outside)) return;
-        if (inside == atlasValues.landColor) pic.FloodFill(int(x), int(y), outside);
-        else pic.FloodFill(int(ox), int(oy), inside);
+        if (inside == atlasValues.landColor)
+            pic.FloodFill(int(x), int(y), outside);
+        else
+            pic.FloodFill(int(ox), int(oy), inside);
         filled = true;
     };
     // Pairs off the picture are skipped, so the walks need not go beyond it.
@@ -235,10 +239,14 @@ bool RepairSeams(Picture& pic, const zonetype& rect) {
     const qint64 xTo = std::min(x2, w - 1);
     const qint64 yFrom = std::max<qint64>(y1 + 1, 0);
     const qint64 yTo = std::min(y2, h - 1);
-    for (qint64 x = xFrom; x <= xTo; ++x) mend(x, y1, x, y1 - 1);
-    for (qint64 y = yFrom; y <= yTo; ++y) mend(x2, y, x2 + 1, y);
-    for (qint64 x = xFrom; x <= xTo; ++x) mend(x, y2, x, y2 + 1);
-    for (qint64 y = yFrom; y <= yTo; ++y) mend(x1, y, x1 - 1, y);
+    for (qint64 x = xFrom; x <= xTo; ++x)
+        mend(x, y1, x, y1 - 1);
+    for (qint64 y = yFrom; y <= yTo; ++y)
+        mend(x2, y, x2 + 1, y);
+    for (qint64 x = xFrom; x <= xTo; ++x)
+        mend(x, y2, x, y2 + 1);
+    for (qint64 y = yFrom; y <= yTo; ++y)
+        mend(x1, y, x1 - 1, y);
     return filled;
 }
 

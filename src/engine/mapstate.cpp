@@ -55,9 +55,13 @@ int BorderStep(char kind) {
 
 void ComputeBorders(qint64 dateCode) {
     engine.activeBorderCount = 0;
-    for (qint64 j = 0; j <= atlas.borderEvents.upperBound; ++j) {
+    // Walked by pointer: a jump reads every id, and most have no border.
+    const QByteArray* const first = atlas.borderEvents.begin();
+    for (const QByteArray* events = first; events != atlas.borderEvents.end(); ++events) {
+        if (events->isEmpty()) continue;
+        const qint64 j = events - first;
         int level = 0;
-        ForEachEntry(atlas.borderEvents[j], [&](QByteArrayView entry) {
+        ForEachEntry(*events, [&](QByteArrayView entry) {
             if (KindDateCode(entry) > dateCode) return false;
             level += BorderStep(Kind(entry));
             return true;
@@ -76,9 +80,12 @@ void ComputeBorders(qint64 dateCode) {
 
 void ComputeAreas(qint64 dateCode) {
     engine.activePointCount = 0;
-    for (qint64 k = 0; k <= atlas.pointHistory.upperBound; ++k) {
+    const QByteArray* const first = atlas.pointHistory.begin();
+    for (const QByteArray* history = first; history != atlas.pointHistory.end(); ++history) {
+        if (history->isEmpty()) continue;  // most ids have no area
+        const qint64 k = history - first;
         QByteArrayView value = "0";
-        ForEachEntry(atlas.pointHistory[k], [&](QByteArrayView entry) {
+        ForEachEntry(*history, [&](QByteArrayView entry) {
             const qsizetype comma = entry.indexOf(',');
             if (ParseInt(comma < 0 ? entry : entry.first(comma)) > dateCode) return false;
             value = comma < 0 ? QByteArrayView() : entry.sliced(comma + 1);

@@ -67,7 +67,8 @@ std::vector<MapPoint> ParsePolyline(QByteArrayView text) {
     ForEachPiece(text, ' ', [&](QByteArrayView item) {
         const qsizetype comma = item.indexOf(',');
         if (comma < 0) return;
-        points.push_back({double(ParseInt(item.first(comma))), double(ParseInt(item.sliced(comma + 1)))});
+        points.push_back(
+            {double(ParseInt(item.first(comma))), double(ParseInt(item.sliced(comma + 1)))});
     });
     return points;
 }
@@ -102,7 +103,8 @@ WaterSeed ParseWaterSeed(QByteArrayView text) {
     WaterSeed water;
     const qsizetype colon = text.indexOf(':');
     if (text.size() < 2 || colon < 0) return water;
-    water.kind = ParseSeed(text.sliced(colon + 1), water.seed) ? WaterSeed::Seed : WaterSeed::Malformed;
+    water.kind =
+        ParseSeed(text.sliced(colon + 1), water.seed) ? WaterSeed::Seed : WaterSeed::Malformed;
     return water;
 }
 

@@ -12,6 +12,7 @@
 struct MapPoint {
     double x = 0.0;
     double y = 0.0;
+    bool operator==(const MapPoint&) const = default;
 };
 
 // A water or area seed: its point and its size in map units.
@@ -19,6 +20,7 @@ struct SeedPoint {
     double x = 0.0;
     double y = 0.0;
     double size = 0.0;
+    bool operator==(const SeedPoint&) const = default;
 };
 
 // The points of borderPath(|borderId|); empty for an id outside the table.

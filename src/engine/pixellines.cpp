@@ -8,8 +8,41 @@
 
 namespace {
 
-// Far beyond any picture, yet small enough that spans and products stay exact in 64 bits.
-constexpr double pixelLimit = 1099511627776.0;  // 2^40
+// Far beyond any picture, yet small enough that a sample index times a span fits in 64 bits.
+constexpr double pixelLimit = 1073741824.0;  // 2^30
+
+// The samples v0 + i * d / n of one coordinate, from a first i on, each truncated toward zero.
+// Kept as a whole part and a remainder in n-ths, so that no sample is divided or rounded: the
+// quotient (i / n) * d would give 26.999... for 27 of 99 and leave a hole that a fill leaks
+// through.
+class SampleWalk {
+public:
+    SampleWalk(qint64 v0, qint64 d, qint64 n, qint64 i)
+        : v0(v0), d(d), n(n), whole(i * d / n), rest(i * d % n) {
+        if (rest < 0) {  // the remainder counts upward from the whole part below
+            rest += n;
+            --whole;
+        }
+    }
+    qint64 Value() const {
+        const qint64 w = v0 + whole;
+        return w < 0 && rest != 0 ? w + 1 : w;
+    }
+    // |d| <= n, so one step moves the whole part by one at most.
+    void Next() {
+        rest += d;
+        if (rest >= n) {
+            rest -= n;
+            ++whole;
+        } else if (rest < 0) {
+            rest += n;
+            --whole;
+        }
+    }
+
+private:
+    qint64 v0, d, n, whole, rest;
+};
 
 // The range of i in 0..n whose sample v0 + (i / n) * d can truncate into 0..size-1, widened by
 // a margin for rounding; the exact test is made per sample.
@@ -52,24 +85,22 @@ void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Co
     // Only the samples that can land on the picture are visited: a long line far off costs nothing.
     qint64 lo = 0;
     qint64 hi = n;
-    ClipSamples(x1, dx, n, pic.Width(), lo, hi);
-    ClipSamples(y1, dy, n, pic.Height(), lo, hi);
-    lo = std::max<qint64>(lo, 0);
-    hi = std::min(hi, n);
-    const double fdx = double(dx);
-    const double fdy = double(dy);
-    const double fn = double(n);
-    qint64 lastX = -1;
-    qint64 lastY = -1;
-    for (qint64 i = lo; i <= hi; ++i) {
-        // i * d / n, not (i / n) * d: the latter gives 26.999... for 27 of 99 and leaves a hole
-        // in the line that a fill leaks through.
-        const auto x = qint64(double(x1) + double(i) * fdx / fn);
-        const auto y = qint64(double(y1) + double(i) * fdy / fn);
-        if (x == lastX && y == lastY) continue;  // neighbouring samples of a long line coincide
-        lastX = x;
-        lastY = y;
-        if (x >= 0 && y >= 0 && x < pic.Width() && y < pic.Height()) pic.SetPixel(int(x), int(y), c);
+    const qint64 w = pic.Width();
+    const qint64 h = pic.Height();
+    const bool inside = std::min(x1, x2) >= 0 && std::max(x1, x2) < w && std::min(y1, y2) >= 0 &&
+                        std::max(y1, y2) < h;
+    if (!inside) {
+        ClipSamples(x1, dx, n, w, lo, hi);
+        ClipSamples(y1, dy, n, h, lo, hi);
+        lo = std::max<qint64>(lo, 0);
+        hi = std::min(hi, n);
+    }
+    SampleWalk xs(x1, dx, n, lo);
+    SampleWalk ys(y1, dy, n, lo);
+    for (qint64 i = lo; i <= hi; ++i, xs.Next(), ys.Next()) {
+        const qint64 x = xs.Value();
+        const qint64 y = ys.Value();
+        if (x >= 0 && y >= 0 && x < w && y < h) pic.SetPixel(int(x), int(y), c);
     }
 }
 

@@ -6,9 +6,13 @@
 // evaluated in the order written, so the rotated pair equals the plain pair to the last bit while
 // the rotation is 1 and 0.
 
-inline double MapToScreenX(double x) { return (x - view.viewMapX) * view.scale + view.viewScreenX; }
+inline double MapToScreenX(double x) {
+    return (x - view.viewMapX) * view.scale + view.viewScreenX;
+}
 
-inline double MapToScreenY(double y) { return (y - view.viewMapY) * view.scale + view.viewScreenY; }
+inline double MapToScreenY(double y) {
+    return (y - view.viewMapY) * view.scale + view.viewScreenY;
+}
 
 inline double ScreenToMapX(double sx) {
     return (sx - view.viewScreenX) / view.scale + view.viewMapX;

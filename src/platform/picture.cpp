@@ -32,6 +32,11 @@ std::shared_ptr<Picture> Picture::FromPng(const QByteArray& bytes) {
     return std::shared_ptr<Picture>(new Picture(decoded.convertToFormat(QImage::Format_RGB32)));
 }
 
+std::unique_ptr<Picture> Picture::Scratch(int width, int height) {
+    return std::unique_ptr<Picture>(
+        new Picture(QImage(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)));
+}
+
 QFont Picture::Font() const {
     QFont font(textFont);
     font.setPointSizeF(textSize > 0 ? textSize : 12.0);

@@ -20,6 +20,10 @@ public:
     // The picture held in PNG bytes, or nullptr when they are not a picture.
     static std::shared_ptr<Picture> FromPng(const QByteArray& bytes);
 
+    // A picture whose pixels hold nothing defined until drawn: scratch space that is cheap to
+    // make when only parts of it will be used. Read only what was drawn.
+    static std::unique_ptr<Picture> Scratch(int width, int height);
+
     int Width() const { return image.width(); }
     int Height() const { return image.height(); }
     const QImage& Image() const { return image; }

@@ -34,7 +34,8 @@ Pixels Inked(const Picture& p) {
 
 Pixels Row(int y, int from, int to) {
     Pixels set;
-    for (int x = from; x <= to; ++x) set.insert({x, y});
+    for (int x = from; x <= to; ++x)
+        set.insert({x, y});
     return set;
 }
 

@@ -20,8 +20,8 @@ struct AtlasContent {
     std::vector<Polity> polities;
     AtlasGeometry geometry;
     SeedPlan seeds;
-    std::vector<int> paletteIndex;   // by polity
-    std::vector<unsigned> palette;   // 0xRRGGBB, entries 1 to 256 at 0 to 255
+    std::vector<int> paletteIndex;  // by polity
+    std::vector<unsigned> palette;  // 0xRRGGBB, entries 1 to 256 at 0 to 255
 };
 
 // Palette indexes by polity (in polity order, never the land entry) and 256 distinct colours,

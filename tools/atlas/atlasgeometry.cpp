@@ -14,7 +14,9 @@ std::uint64_t PointKey(IntPoint p) {
     return (std::uint64_t(std::uint32_t(p.x)) << 32) | std::uint32_t(p.y);
 }
 
-bool Less(IntPoint a, IntPoint b) { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+bool Less(IntPoint a, IntPoint b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+}
 
 // Drops repeated points and spikes (a, b, a), which rounding leaves where a sliver collapses.
 void CleanRing(Ring& ring) {
@@ -142,7 +144,8 @@ public:
     }
     void Add(int cell, IntPoint from, IntPoint to) {
         const int a = Vertex(from), b = Vertex(to);
-        const std::uint64_t key = (std::uint64_t(std::min(a, b)) << 32) | std::uint32_t(std::max(a, b));
+        const std::uint64_t key =
+            (std::uint64_t(std::min(a, b)) << 32) | std::uint32_t(std::max(a, b));
         const auto [it, added] = index_.try_emplace(key, edges.size());
         if (added) edges.push_back({std::min(a, b), std::max(a, b)});
         EdgeUse& e = edges[it->second];
@@ -235,7 +238,8 @@ std::vector<std::vector<int>> DirectedChains(const std::vector<DirectedEdge>& ed
             double bestTurn = -10;
             for (std::size_t candidate : out[v]) {
                 if (used[candidate]) continue;
-                const double t = Turn(points[edges[e].from], points[v], points[edges[candidate].to]);
+                const double t =
+                    Turn(points[edges[e].from], points[v], points[edges[candidate].to]);
                 if (t > bestTurn) {
                     bestTurn = t;
                     best = candidate;
@@ -312,7 +316,8 @@ std::vector<Cell> MakeCells(const std::vector<SourceRegion>& regions, const Fram
             if (!rings.empty()) cell.polygons.push_back(std::move(rings));
         }
         if (cell.polygons.empty()) continue;
-        byName.try_emplace(region.admin, Polity{region.admin, region.adminCode, region.sovereignCode});
+        byName.try_emplace(region.admin,
+                           Polity{region.admin, region.adminCode, region.sovereignCode});
         admins.push_back(region.admin);
         cells.push_back(std::move(cell));
     }
@@ -322,7 +327,8 @@ std::vector<Cell> MakeCells(const std::vector<SourceRegion>& regions, const Fram
         indexOf[name] = int(polities.size());
         polities.push_back(polity);
     }
-    for (std::size_t i = 0; i < cells.size(); ++i) cells[i].polity = indexOf[admins[i]];
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i].polity = indexOf[admins[i]];
     return cells;
 }
 
@@ -399,13 +405,16 @@ AtlasGeometry BuildAtlasGeometry(const std::vector<Cell>& cells, const FrameBox&
     std::vector<std::vector<int>> coastChains = DirectedChains(coastEdges, table.points);
     std::vector<std::pair<std::pair<int, int>, std::vector<int>>> borderChains;
     for (const auto& [pair, edges] : borderEdges) {
-        for (auto& chain : UndirectedChains(edges)) borderChains.push_back({pair, std::move(chain)});
+        for (auto& chain : UndirectedChains(edges))
+            borderChains.push_back({pair, std::move(chain)});
     }
     // Junctions stay where they are, so that every line still ends on the line it meets.
     std::vector<char> pinned(table.points.size(), 0);
-    for (std::size_t v = 0; v < degree.size(); ++v) pinned[v] = degree[v] != 2;
+    for (std::size_t v = 0; v < degree.size(); ++v)
+        pinned[v] = degree[v] != 2;
     for (const auto& chain : coastChains) {
-        if (chain.front() != chain.back()) pinned[std::size_t(chain.front())] = pinned[std::size_t(chain.back())] = 1;
+        if (chain.front() != chain.back())
+            pinned[std::size_t(chain.front())] = pinned[std::size_t(chain.back())] = 1;
     }
     for (const auto& [pair, chain] : borderChains) {
         pinned[std::size_t(chain.front())] = pinned[std::size_t(chain.back())] = 1;

@@ -39,7 +39,7 @@ struct Cell {
 };
 
 struct CoastLine {
-    char type = 'C';  // 'C' mainland or cut at the frame, 'I' island, 'L' lake shore
+    char type = 'C';             // 'C' mainland or cut at the frame, 'I' island, 'L' lake shore
     std::vector<IntPoint> path;  // a closed line repeats its first point at the end
     bool closed = false;
     double area = 0;  // of a closed line: positive around land, negative around water

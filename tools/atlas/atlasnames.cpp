@@ -114,7 +114,9 @@ const LabelEntry* Find(const QByteArray& sourceName) {
     return nullptr;
 }
 
-QByteArray Bytes(std::string_view s) { return QByteArray(s.data(), qsizetype(s.size())); }
+QByteArray Bytes(std::string_view s) {
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
 
 }  // namespace
 

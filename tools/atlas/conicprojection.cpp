@@ -18,7 +18,9 @@ struct ConeConstants {
     double rho0;
 };
 
-double TanHalf(double lat) { return std::tan(std::numbers::pi / 4 + lat / 2); }
+double TanHalf(double lat) {
+    return std::tan(std::numbers::pi / 4 + lat / 2);
+}
 
 ConeConstants MakeCone() {
     ConeConstants c{};

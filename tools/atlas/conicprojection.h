@@ -11,5 +11,5 @@ struct MapPoint {
 MapPoint ProjectToMap(double lon, double lat);
 
 // The map point of (15 E, 50 N), chosen so that the region lies within 0..38000 in x and y.
-inline constexpr double projectionOriginX = 16000;
-inline constexpr double projectionOriginY = 17600;
+inline constexpr double projectionOriginX = 15000;
+inline constexpr double projectionOriginY = 17000;

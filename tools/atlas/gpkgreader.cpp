@@ -153,7 +153,8 @@ bool ReadSourceRegions(const QString& path, const GeoBox& box, std::vector<Sourc
     const int opened = sqlite3_open_v2(file.constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     std::unique_ptr<sqlite3, SqliteCloser> db(raw);
     if (opened != SQLITE_OK) {
-        error = QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(raw)));
+        error =
+            QStringLiteral("cannot open %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(raw)));
         return false;
     }
     static constexpr char query[] =

@@ -43,9 +43,10 @@ std::vector<int> RasterOwners(const std::vector<PolygonRef>& polygons, const Fra
     columns = (frame.x2 - frame.x1) / spacing;
     rows = (frame.y2 - frame.y1) / spacing;
     std::vector<int> owner(std::size_t(columns) * std::size_t(rows), -1);
-    std::vector<std::vector<double>> crossings(std::size_t(rows));
+    auto crossings = std::vector<std::vector<double>>(std::size_t(rows));
     for (std::size_t p = 0; p < polygons.size(); ++p) {
-        for (auto& row : crossings) row.clear();
+        for (auto& row : crossings)
+            row.clear();
         for (const Ring& ring : *polygons[p].rings) {
             for (std::size_t i = 0; i < ring.size(); ++i) {
                 const IntPoint a = ring[i], b = ring[(i + 1) % ring.size()];
@@ -56,7 +57,8 @@ std::vector<int> RasterOwners(const std::vector<PolygonRef>& polygons, const Fra
                     const double y = frame.y1 + (j + 0.5) * spacing;
                     if (y >= hi) break;
                     if (y < lo) continue;
-                    crossings[std::size_t(j)].push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+                    crossings[std::size_t(j)].push_back(a.x +
+                                                        (y - a.y) * (b.x - a.x) / (b.y - a.y));
                 }
             }
         }
@@ -123,8 +125,10 @@ LineIndex::LineIndex(const AtlasGeometry& geometry) : frame_(geometry.frame) {
     columns_ = (frame_.x2 - frame_.x1) / bucketSize + 1;
     rows_ = (frame_.y2 - frame_.y1) / bucketSize + 1;
     buckets_.resize(std::size_t(columns_) * std::size_t(rows_));
-    for (const CoastLine& c : geometry.coasts) AddPath(c.path);
-    for (const BorderChain& b : geometry.borders) AddPath(b.path);
+    for (const CoastLine& c : geometry.coasts)
+        AddPath(c.path);
+    for (const BorderChain& b : geometry.borders)
+        AddPath(b.path);
     const FrameBox& f = frame_;
     AddPath({{f.x1, f.y1}, {f.x2, f.y1}, {f.x2, f.y2}, {f.x1, f.y2}, {f.x1, f.y1}});
 }
@@ -132,8 +136,12 @@ LineIndex::LineIndex(const AtlasGeometry& geometry) : frame_(geometry.frame) {
 void LineIndex::AddPath(const std::vector<IntPoint>& path) {
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         const IntPoint a = path[i], b = path[i + 1];
-        const auto clampX = [&](int x) { return std::clamp((x - frame_.x1) / bucketSize, 0, columns_ - 1); };
-        const auto clampY = [&](int y) { return std::clamp((y - frame_.y1) / bucketSize, 0, rows_ - 1); };
+        const auto clampX = [&](int x) {
+            return std::clamp((x - frame_.x1) / bucketSize, 0, columns_ - 1);
+        };
+        const auto clampY = [&](int y) {
+            return std::clamp((y - frame_.y1) / bucketSize, 0, rows_ - 1);
+        };
         for (int by = clampY(std::min(a.y, b.y)); by <= clampY(std::max(a.y, b.y)); ++by) {
             for (int bx = clampX(std::min(a.x, b.x)); bx <= clampX(std::max(a.x, b.x)); ++bx) {
                 buckets_[std::size_t(Bucket(bx, by))].push_back({a, b});
@@ -184,7 +192,8 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
             polygons.push_back({&rings, cell.polity, b});
             area.box.x1 = std::min(area.box.x1, b.x1), area.box.y1 = std::min(area.box.y1, b.y1);
             area.box.x2 = std::max(area.box.x2, b.x2), area.box.y2 = std::max(area.box.y2, b.y2);
-            for (const Ring& r : rings) area.landArea += SignedArea(r);
+            for (const Ring& r : rings)
+                area.landArea += SignedArea(r);
         }
     }
     const auto offer = [&](AreaSeeds& area, IntPoint at, double depth) {
@@ -232,7 +241,8 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
             const int size = SizeFor(lines.Distance(at.x, at.y, largestDepth), waterThreshold);
             if (size < 1) continue;
             std::size_t lake = 0;
-            while (lake < lakes.size() && !InsideRings(lakes[lake], at.x, at.y)) ++lake;
+            while (lake < lakes.size() && !InsideRings(lakes[lake], at.x, at.y))
+                ++lake;
             if (lake < lakes.size()) lakeSeeded[lake] = 1;
             plan.water.push_back({at.x, at.y, lake < lakes.size() ? -size : size});
         }

@@ -34,9 +34,9 @@ struct Seed {
 
 struct AreaSeeds {
     std::vector<Seed> seeds;
-    IntPoint label;          // the deepest point of the polity, also its click seed
-    double labelDepth = 0;   // distance from the label point to the nearest line
-    FrameBox box;            // of all its cells
+    IntPoint label;         // the deepest point of the polity, also its click seed
+    double labelDepth = 0;  // distance from the label point to the nearest line
+    FrameBox box;           // of all its cells
     double landArea = 0;
 };
 

@@ -1,0 +1,249 @@
+#include "engine/textlayer.h"
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/viewstate.h"
+#include "engine/enginestate.h"
+#include "platform/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr Color land = 0xEEDDCC;
+constexpr Color black = 0x000000;
+constexpr Color dark = 0x202020;
+constexpr Color marker = 0x123456;
+
+using Pixels = std::set<std::pair<int, int>>;
+
+// The pixels where b differs from a.
+Pixels Changed(const Picture& a, const Picture& b) {
+    Pixels set;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.GetPixel(x, y) != b.GetPixel(x, y)) set.insert({x, y});
+    return set;
+}
+
+TEST(MapLabelLinesTest, MarkupIsRemovedAndLinesSplit) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        QList<QByteArray> lines;
+    };
+    const std::vector<Case> cases = {
+        {"plain", "Wessex", {"Wessex"}},
+        {"hidden text after a later caret", "Wessex^1066", {"Wessex"}},
+        {"leading caret", "^Wessex", {"Wessex"}},
+        {"leading colon", ":Wessex", {"Wessex"}},
+        {"caret then colon", "^:Wessex", {"Wessex"}},
+        {"a caret second hides the rest", ":^Wessex", {""}},
+        {"leading caret and a later one", "^Wes^sex", {"Wes"}},
+        {"two lines", "Holy Roman]Empire", {"Holy Roman", "Empire"}},
+        {"an empty line between", "A]]B", {"A", "", "B"}},
+        {"hidden lines", "A]B^C]D", {"A", "B"}},
+        {"caret at the second character", "A^B", {"A"}},
+        {"multibyte first character", "\xCE\x91^x", {"\xCE\x91"}},
+        {"empty", "", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MapLabelLines(c.text), c.lines) << c.name;
+}
+
+class TextLayerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetAll();
+        atlasValues.borderColor = black;
+        atlasValues.labelColor = black;
+        atlasValues.labelDark = dark;
+        view.scale = 1.0;
+        view.curDate = 1450.0;
+        display.showCountryNames = true;
+        display.showCities = true;
+        display.showCityNames = true;
+    }
+    void TearDown() override { ResetAll(); }
+    static void ResetAll() {
+        ResetAtlasTables();
+        ResetAtlasValues();
+        ResetViewState();
+        ResetEngineState();
+    }
+    static void AddPlace(qint64 i, const char* name, double x, double y, qint64 fontsize) {
+        auto place = std::make_shared<placetype>();
+        place->name = name;
+        place->xlab = x;
+        place->ylab = y;
+        place->fontsize = fontsize;
+        place->active = true;
+        atlas.places[i] = place;
+    }
+    static void AddCity(qint64 i, double x, double y, qint64 date1, qint64 date2,
+                        const char* name = "") {
+        auto city = std::make_shared<citiestype>();
+        city->x = x;
+        city->y = y;
+        city->date1 = date1;
+        city->date2 = date2;
+        city->name = name;
+        atlas.cities[i] = city;
+    }
+    // What DrawMapText changes on a land picture of w by h.
+    static Pixels Drawn(int w = 40, int h = 30, bool usePicSize = true) {
+        Picture before(w, h, land);
+        Picture after(w, h, land);
+        DrawMapText(after, usePicSize);
+        return Changed(before, after);
+    }
+    static Pixels Cross(int x, int y, int arm) {
+        Pixels set;
+        for (int d = -arm; d <= arm; ++d) {
+            set.insert({x + d, y});
+            set.insert({x, y + d});
+        }
+        return set;
+    }
+};
+
+TEST_F(TextLayerTest, WithBothSwitchesOffNothingIsTouched) {
+    display.showCountryNames = false;
+    display.showCities = false;
+    AddPlace(1, "Wessex", 20, 15, 2);
+    AddCity(1, 20, 15, 10000, 20000, "York");
+    Picture p(40, 30, land);
+    p.SetForeColor(marker);
+    DrawMapText(p, true);
+    EXPECT_EQ(Changed(Picture(40, 30, land), p), Pixels());
+    EXPECT_EQ(p.ForeColor(), marker);
+}
+
+TEST_F(TextLayerTest, CitiesShowAsCrossesOnTheirDates) {
+    display.showCountryNames = false;
+    display.showCityNames = false;
+    struct Case {
+        const char* name;
+        double curDate;
+        qint64 date1, date2;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"on its first tenth", 1450.0, 14500, 14600, true},
+        {"on its last tenth", 1460.0, 14500, 14600, true},
+        {"a tenth before", 1449.9, 14500, 14600, false},
+        {"a tenth after", 1460.1, 14500, 14600, false},
+        // 1024.1 + 0.1 is just below 1024.2; the step still asked for the city of 10242.
+        {"one step onto its first tenth", 1024.1 + 0.1, 10242, 10300, true},
+    };
+    for (const Case& c : cases) {
+        view.curDate = c.curDate;
+        AddCity(1, 20, 15, c.date1, c.date2);
+        EXPECT_EQ(Drawn(), c.shown ? Cross(20, 15, 6) : Pixels()) << c.name;
+    }
+}
+
+TEST_F(TextLayerTest, CityCrossesFollowTheScale) {
+    display.showCountryNames = false;
+    display.showCityNames = false;
+    AddCity(1, 200, 150, 10000, 20000);
+    view.scale = 0.1;
+    EXPECT_EQ(Drawn(), Cross(20, 15, 1));
+    view.scale = 0.0999;
+    EXPECT_EQ(Drawn(), Pixels());
+    view.scale = 0.25;  // arm 1.5 rounds to 2
+    EXPECT_EQ(Drawn(60, 50), Cross(50, 37, 2));
+}
+
+TEST_F(TextLayerTest, TheCityWalkEndsAtTheFirstEmptyIndex) {
+    display.showCountryNames = false;
+    display.showCityNames = false;
+    AddCity(1, 10, 10, 10000, 20000);
+    AddCity(3, 30, 20, 10000, 20000);
+    EXPECT_EQ(Drawn(), Cross(10, 10, 6));
+}
+
+TEST_F(TextLayerTest, CitiesAreTestedAgainstTheChosenBounds) {
+    display.showCountryNames = false;
+    display.showCityNames = false;
+    engine.mapWidth = 10;
+    engine.mapHeight = 10;
+    AddCity(1, 250, 20, 10000, 20000);  // within the picture, beyond mapWidth + 200
+    EXPECT_EQ(Drawn(300, 40, true), Cross(250, 20, 6));
+    EXPECT_EQ(Drawn(300, 40, false), Pixels());
+    AddCity(1, 20, 65, 10000, 20000);  // beyond mapHeight + 50
+    EXPECT_EQ(Drawn(40, 80, false), Pixels());
+}
+
+TEST_F(TextLayerTest, PlaceLabelsNeedASizeAboveEight) {
+    display.showCities = false;
+    view.scale = 0.5;
+    AddPlace(1, "Wessex", 60, 60, 1);  // 18 * 0.5 * 1 = 9
+    EXPECT_FALSE(Drawn(80, 60).empty());
+    view.scale = 8.4 / 18;  // rounds to 8
+    EXPECT_TRUE(Drawn(80, 60).empty());
+    atlas.places[1]->active = false;
+    view.scale = 1;
+    EXPECT_TRUE(Drawn(80, 60).empty());
+}
+
+TEST_F(TextLayerTest, LabelsWhollyOffThePictureAreNotDrawn) {
+    display.showCities = false;
+    for (const auto& [x, y] :
+         std::vector<std::pair<double, double>>{{-500, 15}, {540, 15}, {20, -300}, {20, 330}}) {
+        AddPlace(1, "Wessex]Mercia]Anglia", x, y, 2);
+        EXPECT_TRUE(Drawn().empty()) << x << "," << y;
+    }
+}
+
+TEST_F(TextLayerTest, PlaceWalkEndsAtTheFirstEmptyIndex) {
+    display.showCities = false;
+    AddPlace(2, "Wessex", 20, 15, 2);
+    EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(TextLayerTest, CityNamesGoWhereThePictureIsLeastBusy) {
+    // A name 25 wide and 10 high: offsets right (3, 3), below (-12, 10), left (-28, 3), above
+    // (-12, -3); each truncated toward zero. Clean positions tie at 1; the earliest wins.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> blackRects;  // x, y of 4 by 4 blots
+        double dx, dy;
+    };
+    const std::vector<Case> cases = {
+        {"plain ground: right", {}, 3, 3},
+        {"a blot on the right: below", {{60, -4 + 50}}, -12, 10},
+        {"right and below busy: left", {{60, -4 + 50}, {45, 54}}, -28, 3},
+        {"all but above busy: above", {{60, 46}, {45, 54}, {28, 46}}, -12, -3},
+    };
+    for (const Case& c : cases) {
+        Picture p(120, 100, land);
+        p.SetForeColor(black);
+        for (const auto& [x, y] : c.blackRects)
+            p.FillRect(x, y, 4, 4);
+        const NameOffset at = CityNameOffset(p, 50, 50, 25, 10);
+        EXPECT_EQ(at.dx, c.dx) << c.name;
+        EXPECT_EQ(at.dy, c.dy) << c.name;
+    }
+}
+
+TEST_F(TextLayerTest, WhenEveryPositionIsBusyTheNameGoesRight) {
+    // Black everywhere scores far above 256 at every position.
+    const NameOffset busy = CityNameOffset(Picture(300, 100, black), 150, 50, 200, 40);
+    EXPECT_EQ(busy.dx, 13);
+    EXPECT_EQ(busy.dy, 13);
+}
+
+TEST_F(TextLayerTest, OutsideThePictureCountsAsBusy) {
+    // Near the right edge the right-hand and the centred positions read outside.
+    const NameOffset at = CityNameOffset(Picture(60, 100, land), 50, 50, 25, 10);
+    EXPECT_EQ(at.dx, -28);
+    EXPECT_EQ(at.dy, 3);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Stepping tenth by tenth through the test atlas must give, at every tenth, the map that a jump
+// to that date gives: the same active lists, place names, memberships and click names, and the
+// same colours inside every region of the cached map.
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/filestore.h"
+#include "data/loadatlasdata.h"
+#include "data/loadtexttables.h"
+#include "data/viewstate.h"
+#include "engine/enginestate.h"
+#include "engine/mapstate.h"
+#include "engine/maprenderer.h"
+#include "engine/parsedgeometry.h"
+#include "engine/timelinestepping.h"
+#include "engine/viewtransform.h"
+#include "platform/picture.h"
+#include "support/recordingmaphost.h"
+#include "support/recordingmessagebox.h"
+#include "support/scriptedrandom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int pictureWidth = 480;
+constexpr int pictureHeight = 360;
+
+std::string Rgb(Color c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(c));
+    return text;
+}
+
+// Everything a step or a jump decides, with the lists as sorted multisets.
+struct MapState {
+    std::vector<qint64> borders;
+    std::vector<std::pair<qint64, qint64>> areas;
+    std::vector<bool> placeActive;
+    std::vector<bool> memberStatus;
+    std::vector<QByteArray> clickNames;
+    std::vector<Color> palette;
+
+    bool operator==(const MapState&) const = default;
+};
+
+MapState Capture() {
+    MapState s;
+    s.borders.assign(&atlas.activeBorders[1], &atlas.activeBorders[1] + engine.activeBorderCount);
+    std::sort(s.borders.begin(), s.borders.end());
+    for (qint64 i = 1; i <= engine.activePointCount; ++i)
+        s.areas.emplace_back(atlas.activePoints[i], atlas.activePointValue[i]);
+    std::sort(s.areas.begin(), s.areas.end());
+    for (qint64 i = 1; const placetype* p = RecordAt(atlas.places, i); ++i)
+        s.placeActive.push_back(p->active);
+    for (qint64 n = 1; n <= 256; ++n) {
+        const EUmemtype* m = atlas.euMembers[n].get();
+        s.memberStatus.push_back(m && m->status);
+        s.palette.push_back(atlas.palette[n]);
+    }
+    for (qint64 i = 1; const clicknametype* c = RecordAt(atlas.clickNames, i); ++i)
+        s.clickNames.push_back(c->name);
+    return s;
+}
+
+// The stepping's own lists, slot by slot, to be put back after a fresh evaluation.
+struct SteppingLists {
+    std::vector<qint64> borders;
+    std::vector<zonetype> boxes;
+    std::vector<qint64> points;
+    std::vector<qint64> values;
+    MapState flags;
+
+    static SteppingLists Save() {
+        SteppingLists l;
+        for (qint64 k = 1; k <= engine.activeBorderCount; ++k) {
+            l.borders.push_back(atlas.activeBorders[k]);
+            l.boxes.push_back(*atlas.borderBoxes[k]);
+        }
+        for (qint64 k = 1; k <= engine.activePointCount; ++k) {
+            l.points.push_back(atlas.activePoints[k]);
+            l.values.push_back(atlas.activePointValue[k]);
+        }
+        l.flags = Capture();
+        return l;
+    }
+
+    void Restore() const {
+        engine.activeBorderCount = qint64(borders.size());
+        for (std::size_t k = 0; k < borders.size(); ++k) {
+            atlas.activeBorders[qint64(k) + 1] = borders[k];
+            atlas.borderBoxes[qint64(k) + 1]->set(boxes[k]);
+        }
+        engine.activePointCount = qint64(points.size());
+        for (std::size_t k = 0; k < points.size(); ++k) {
+            atlas.activePoints[qint64(k) + 1] = points[k];
+            atlas.activePointValue[qint64(k) + 1] = values[k];
+        }
+        for (qint64 i = 1; placetype* p = RecordAt(atlas.places, i); ++i)
+            p->active = flags.placeActive[std::size_t(i - 1)];
+        for (qint64 n = 1; n <= 256; ++n) {
+            if (EUmemtype* m = atlas.euMembers[n].get()) m->status = flags.memberStatus[std::size_t(n - 1)];
+            atlas.palette[n] = flags.palette[std::size_t(n - 1)];
+        }
+        for (qint64 i = 1; clicknametype* c = RecordAt(atlas.clickNames, i); ++i)
+            c->name = flags.clickNames[std::size_t(i - 1)];
+    }
+};
+
+class TimelineAgreementTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetFileStore();
+        ResetAtlasTables();
+        ResetAtlasValues();
+        ResetViewState();
+        ResetEngineState();
+        ResetParsedGeometry();
+        RegisterEmbeddedFiles();
+        atlasValues.language = "en";
+        atlasValues.rng = &rng;
+        atlasValues.gamma = 1.0;
+        view.minDate = 1000.0;
+        view.maxDate = 2003.0;
+        LoadTextTables();
+        LoadAtlasData();
+
+        display.showCountryNames = display.showCities = display.showCityNames = true;
+        display.showHeadlines = display.closeBorderGaps = true;
+        display.speedLevel = 4;
+        engine.mapWidth = pictureWidth;
+        engine.mapHeight = pictureHeight;
+        engine.mapPicture = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        engine.mapCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        engine.baseCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        FitView();
+        CollectSamples();
+    }
+
+    // The whole atlas on the picture: every border box and every seed, so that no region is
+    // left unfilled because its seeds lie off the picture.
+    static void FitView() {
+        double x1 = std::numeric_limits<double>::max(), y1 = x1, x2 = -x1, y2 = -x1;
+        auto include = [&](double x, double y) {
+            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+        };
+        for (qint64 id = 0; id <= atlasValues.maxBorderId; ++id) {
+            const QList<QByteArray> f = atlas.borderBoxText[id].split(' ');
+            if (f.size() < 4) continue;
+            include(f[0].toDouble(), f[1].toDouble());
+            include(f[2].toDouble(), f[3].toDouble());
+        }
+        for (qint64 id = 0; id <= atlas.pointSeeds.upperBound; ++id)
+            for (const SeedPoint& s : AreaSeeds(id)) include(s.x, s.y);
+        for (qint64 m = 1; WaterSeedAt(m).kind != WaterSeed::End; ++m)
+            include(WaterSeedAt(m).seed.x, WaterSeedAt(m).seed.y);
+        ASSERT_LT(x1, x2) << "the test atlas has geometry";
+        view.viewMapX = (x1 + x2) / 2;
+        view.viewMapY = (y1 + y2) / 2;
+        view.viewScreenX = pictureWidth / 2.0;
+        view.viewScreenY = pictureHeight / 2.0;
+        view.scale = std::min(pictureWidth / (x2 - x1), pictureHeight / (y2 - y1)) * 0.9;
+    }
+
+    // Every seed of every area and every water seed: points inside the regions of the map.
+    void CollectSamples() {
+        for (qint64 id = 0; id <= atlas.pointSeeds.upperBound; ++id)
+            for (const SeedPoint& s : AreaSeeds(id)) AddSample(s.x, s.y);
+        for (qint64 m = 1; WaterSeedAt(m).kind != WaterSeed::End; ++m)
+            AddSample(WaterSeedAt(m).seed.x, WaterSeedAt(m).seed.y);
+        ASSERT_FALSE(samples.empty());
+    }
+    void AddSample(double x, double y) {
+        const int px = int(MapToScreenRotX(x, y));
+        const int py = int(MapToScreenRotY(x, y));
+        if (px >= 0 && py >= 0 && px < pictureWidth && py < pictureHeight) samples.push_back({px, py});
+    }
+
+    // Jumps to the date, renders into pictures of its own and puts the stepping's state back.
+    void ExpectAgreement(const char* direction) {
+        const SteppingLists stepped = SteppingLists::Save();
+        const double date = view.curDate;
+        ComputeMapState();
+        const MapState jumped = Capture();
+        const std::shared_ptr<Picture> fresh = FreshRender(jumped);
+        stepped.Restore();
+        view.curDate = date;
+        const std::string where = std::string(direction) + " at " + std::to_string(date);
+        EXPECT_EQ(stepped.flags.borders, jumped.borders) << where;
+        EXPECT_EQ(stepped.flags.areas, jumped.areas) << where;
+        EXPECT_EQ(stepped.flags.placeActive, jumped.placeActive) << where;
+        EXPECT_EQ(stepped.flags.memberStatus, jumped.memberStatus) << where;
+        EXPECT_EQ(stepped.flags.clickNames, jumped.clickNames) << where;
+        EXPECT_EQ(stepped.flags.palette, jumped.palette) << where;
+        for (const auto& [x, y] : samples) {
+            if (fresh->GetPixel(x, y) == atlasValues.borderColor) continue;  // a seed on a line
+            EXPECT_EQ(Rgb(engine.mapCache->GetPixel(x, y)), Rgb(fresh->GetPixel(x, y)))
+                << where << " at pixel " << x << "," << y;
+        }
+    }
+
+    // The cached map of a full render of the jumped state, in pictures of its own. Most tenths
+    // change nothing, so a render is reused while the state stays the same.
+    std::shared_ptr<Picture> FreshRender(const MapState& jumped) {
+        if (lastRendered && jumped == *lastRendered) return lastFresh;
+        auto shown = engine.mapPicture, cache = engine.mapCache, base = engine.baseCache;
+        engine.mapPicture = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        engine.mapCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        engine.baseCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        RenderMap(engine.mapPicture, true);
+        lastFresh = engine.mapCache;
+        lastRendered = jumped;
+        engine.mapPicture = shown, engine.mapCache = cache, engine.baseCache = base;
+        return lastFresh;
+    }
+
+    void Walk(bool forward, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            view.stepForward = forward;
+            view.curDate += forward ? 0.1 : -0.1;
+            StepTimeline();
+            ExpectAgreement(forward ? "forwards" : "backwards");
+            ASSERT_FALSE(HasFailure());  // one divergence is enough to read
+        }
+    }
+
+    SeededRandom rng;
+    RecordingMapHost host;
+    RecordingMessageBox messages;
+    std::vector<std::pair<int, int>> samples;
+    std::optional<MapState> lastRendered;
+    std::shared_ptr<Picture> lastFresh;
+};
+
+TEST_F(TimelineAgreementTest, SteppingAgreesWithJumpingAtEveryTenthBothWays) {
+    view.curDate = 1499.0;
+    ComputeMapState();
+    RenderMap(engine.mapPicture, true);
+    ExpectAgreement("start");
+    Walk(true, 1020);
+    ASSERT_EQ(view.curDate, 1601.0);
+    Walk(false, 1020);
+    ASSERT_EQ(view.curDate, 1499.0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(TimelineAgreementTest, InColourSchemeFiveToo) {
+    atlasValues.colorScheme = 5;
+    view.curDate = 1499.0;
+    ComputeMapState();
+    RenderMap(engine.mapPicture, true);
+    Walk(true, 1020);
+    Walk(false, 1020);
+}
+
+}  // namespace

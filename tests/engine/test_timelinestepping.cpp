@@ -1,0 +1,336 @@
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/viewstate.h"
+#include "engine/enginestate.h"
+#include "engine/mapstate.h"
+#include "engine/maprenderer.h"
+#include "engine/parsedgeometry.h"
+#include "engine/timelinestepping.h"
+#include "platform/picture.h"
+
+#include "support/recordingmaphost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr Color land = 0xEEEEEE;
+constexpr Color black = 0x000000;
+constexpr Color orange = 0xFF8800;
+constexpr Color orangePale = 0xFFDDBB;
+constexpr qint64 code = 18309;  // the tenth that the steps here cross: 1830.9
+
+// An 80 by 80 map at scale 1, map units equal to pixels, with border boxes for ids 1 to 20, each
+// a vertical line at x = 3 * id, and area 40 seeded at (1, 40).
+class TimelineSteppingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetAtlasTables();
+        ResetAtlasValues();
+        ResetEngineState();
+        ResetViewState();
+        ResetParsedGeometry();
+        view.scale = 1.0;
+        view.curDate = 1830.8;
+        atlasValues.landColor = land;
+        atlasValues.seaColor = 0x0000FF;
+        atlasValues.coastColor = 0x000080;
+        atlasValues.riverColor = 0x0000C0;
+        atlasValues.lakeColor = 0x00FFFF;
+        for (qint64 n = 1; n <= 256; ++n) atlas.palette[n] = 0x010000u * Color(n);
+        atlas.palette[17] = orange;
+        for (qint64 id = 1; id <= 20; ++id) {
+            const QByteArray x = QByteArray::number(3 * id);
+            atlas.borderPath[id] = x + ",0 " + x + ",79";
+            atlas.borderBoxText[id] = x + " 0 " + x + " 79";
+        }
+        atlas.pointSeeds[40] = "40:1,40,1";
+        engine.mapWidth = engine.mapHeight = 80;
+        engine.mapPicture = std::make_shared<Picture>(80, 80);
+        engine.mapCache = std::make_shared<Picture>(80, 80);
+        engine.baseCache = std::make_shared<Picture>(80, 80);
+    }
+
+    static void Slot(qint64 dateCode, const char* tokens) { atlas.timeline[dateCode - 10000] = tokens; }
+
+    // Moves curDate one tenth and steps, as the date arrows do.
+    static void Step(bool forward) {
+        view.stepForward = forward;
+        view.curDate += forward ? 0.1 : -0.1;
+        StepTimeline();
+    }
+    // Crosses the tenth of `code` forwards, then back.
+    static void Forward() {
+        view.curDate = 1830.8;
+        Step(true);
+    }
+    static void Backward() {
+        view.curDate = 1830.9;
+        Step(false);
+    }
+
+    static void SetBorders(std::vector<qint64> ids) {
+        engine.activeBorderCount = 0;
+        for (qint64 id : ids) {
+            atlas.activeBorders[++engine.activeBorderCount] = id;
+            SetBorderBox(engine.activeBorderCount, id);
+        }
+    }
+    static std::vector<qint64> Borders() {
+        return {&atlas.activeBorders[1], &atlas.activeBorders[1] + engine.activeBorderCount};
+    }
+    static std::vector<std::pair<qint64, qint64>> Areas() {
+        std::vector<std::pair<qint64, qint64>> areas;
+        for (qint64 i = 1; i <= engine.activePointCount; ++i)
+            areas.emplace_back(atlas.activePoints[i], atlas.activePointValue[i]);
+        return areas;
+    }
+    static void Render() { RenderMap(engine.mapPicture, true); }
+
+    RecordingMapHost host;
+};
+
+TEST_F(TimelineSteppingTest, ForwardAppliesTheNewTenthAndBackwardTheOneAfterIt) {
+    atlas.places[1] = std::make_shared<placetype>();
+    Slot(18309, "ni1 ");
+    Slot(18310, "no1 ");
+    view.curDate = 1830.8;
+    for (int i = 0; i < 1; ++i) view.curDate += 0.1;  // held a little off 1830.9
+    view.stepForward = true;
+    StepTimeline();
+    EXPECT_TRUE(atlas.places[1]->active) << "slot 8309 forwards";
+    view.curDate = 1830.9;
+    view.stepForward = false;
+    StepTimeline();
+    EXPECT_TRUE(atlas.places[1]->active) << "slot 8310 backwards shows what no1 hid";
+    EXPECT_EQ(host.dateTexts, (QStringList{"1830.9", "1830.9"}));
+}
+
+TEST_F(TimelineSteppingTest, BorderTokensAddRemoveRaiseAndLowerInBothDirections) {
+    const struct {
+        const char* what;
+        std::vector<qint64> before;
+        const char* tokens;
+        std::vector<qint64> forward;
+        std::vector<qint64> backward;
+    } cases[] = {
+        {"add and remove", {7}, "bi12 bo7 ", {12}, {7, 7}},
+        {"two blanks end the slot", {7}, "bi12  bo7 ", {7, 12}, {7}},
+        {"an unknown code is passed over", {7}, "xx1 bi12 bo7 ", {12}, {7, 7}},
+        {"single remove leaves a double border", {-7}, "bo7 ", {-7}, {-7, 7}},
+        {"double remove", {-7}, "bk7 ", {}, {-7, -7}},
+        {"double add", {}, "bs7 ", {-7}, {}},
+        {"raise", {7}, "bu7 ", {-7}, {-7}},
+        {"lower", {-7}, "bd7 ", {7}, {7}},
+        {"the last of two equal entries goes", {7, 3, 7}, "bo7 ", {7, 3}, {7, 3, 7, 7}},
+        {"a border id outside the tables", {7}, "bi50001 bo-50001 bu-3 ", {7}, {7}},
+    };
+    for (const auto& c : cases) {
+        Slot(code, c.tokens);
+        SetBorders(c.before);
+        Forward();
+        EXPECT_EQ(Borders(), c.forward) << c.what << " forward";
+        SetBorders(c.before);
+        Backward();
+        EXPECT_EQ(Borders(), c.backward) << c.what << " backward";
+    }
+}
+
+TEST_F(TimelineSteppingTest, RemovalMovesTheLastSlotIntoTheHole) {
+    SetBorders({1, 2, 7, 4, 5});
+    zonetype* slot3Box = atlas.borderBoxes[3].get();
+    Slot(code, "bo7 ");
+    Forward();
+    EXPECT_EQ(Borders(), (std::vector<qint64>{1, 2, 5, 4}));
+    EXPECT_EQ(atlas.borderBoxes[3].get(), slot3Box) << "the slot keeps its own box object";
+    EXPECT_EQ(*atlas.borderBoxes[3], (zonetype{15, 0, 15, 79}));
+}
+
+TEST_F(TimelineSteppingTest, AreaTokensInBothDirections) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<qint64, qint64>> before;
+        const char* tokens;
+        std::vector<std::pair<qint64, qint64>> forward;
+        std::vector<std::pair<qint64, qint64>> backward;
+    } cases[] = {
+        {"add", {}, "pi40:0,17 ", {{40, 17}}, {}},
+        {"remove", {{40, 17}}, "po40:17,0 ", {}, {{40, 17}, {40, 17}}},
+        {"change", {{40, 5}}, "pc40:17,23 ", {{40, 23}}, {{40, 17}}},
+        {"a value outside the palette", {}, "pi40:0,257 pi41:0,-1 ", {}, {}},
+        {"an id outside the tables", {}, "pi150001:0,3 ", {}, {}},
+    };
+    for (const auto& c : cases) {
+        Slot(code, c.tokens);
+        for (bool forward : {true, false}) {
+            engine.activePointCount = 0;
+            for (const auto& [id, value] : c.before) {
+                atlas.activePoints[++engine.activePointCount] = id;
+                atlas.activePointValue[engine.activePointCount] = value;
+            }
+            forward ? Forward() : Backward();
+            EXPECT_EQ(Areas(), forward ? c.forward : c.backward) << c.what << forward;
+        }
+    }
+}
+
+TEST_F(TimelineSteppingTest, AnAreaRemovalAloneKeepsTheShownMap) {
+    engine.activePointCount = 1;
+    atlas.activePoints[1] = 40;
+    atlas.activePointValue[1] = 17;
+    Render();
+    Slot(code, "po40:17,0 ");
+    Forward();
+    EXPECT_EQ(engine.activePointCount, 0);
+    EXPECT_EQ(engine.mapCache->GetPixel(40, 40), orange) << "keeps its colour until repainted";
+    EXPECT_EQ(host.canvasRefreshes, 0);
+    EXPECT_EQ(host.dateTexts.last(), "1830.9");
+}
+
+TEST_F(TimelineSteppingTest, StepsRepaintTheCacheAndRecomposeTheShownMap) {
+    SetBorders({-10});
+    Render();
+    ASSERT_EQ(engine.mapCache->GetPixel(29, 40), black) << "a double border is one pixel wider";
+    Slot(code, "bd10 ");
+    Forward();
+    EXPECT_EQ(engine.mapCache->GetPixel(29, 40), land) << "its box restored from the base";
+    EXPECT_EQ(engine.mapCache->GetPixel(30, 40), black) << "and the border drawn again";
+    EXPECT_EQ(engine.mapPicture->GetPixel(29, 40), land);
+    EXPECT_EQ(host.canvasRefreshes, 1);
+    Backward();
+    EXPECT_EQ(engine.mapPicture->GetPixel(29, 40), black) << "raised back to double";
+    EXPECT_EQ(host.canvasRefreshes, 2);
+}
+
+TEST_F(TimelineSteppingTest, MembershipTokensRecolourTheirAreasInSchemeFive) {
+    atlas.euMembers[17] = std::make_shared<EUmemtype>();
+    atlas.paletteRGB[17] = orange;
+    atlas.palettePale[17] = orangePale;
+    engine.activePointCount = 1;
+    atlas.activePoints[1] = 40;
+    atlas.activePointValue[1] = 17;
+    Render();
+    Slot(code, "eo17 ei0 ei257 eo99 ");  // 0, 257 and a palette index without a record are skipped
+    Forward();
+    EXPECT_FALSE(atlas.euMembers[17]->status);
+    EXPECT_EQ(atlas.palette[17], orange) << "scheme 0 sets only the status";
+    atlasValues.colorScheme = 5;
+    Backward();
+    EXPECT_TRUE(atlas.euMembers[17]->status);
+    Forward();
+    EXPECT_EQ(atlas.palette[17], orangePale);
+    EXPECT_EQ(engine.mapCache->GetPixel(40, 40), orangePale);
+    EXPECT_EQ(engine.mapPicture->GetPixel(40, 40), orangePale);
+}
+
+TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
+    atlas.places[5] = std::make_shared<placetype>();
+    const struct {
+        const char* what;
+        const char* tokens;
+        double xlab;
+        double ylab;
+        bool recomposed;
+    } cases[] = {
+        {"label anchor on the picture", "ni5 ", 40, 40, true},
+        {"label anchor at x 0 exactly", "ni5 ", 0, 40, false},
+        {"label anchor below the picture", "no5 ", 40, 80, false},
+        {"label of a place without a record", "ni6 ", 40, 40, false},
+        {"city change", "cc3 ", 0, 0, true},
+        {"click names only", "zc1:0,5 ", 40, 40, false},
+    };
+    for (const auto& c : cases) {
+        atlas.places[5]->xlab = c.xlab;
+        atlas.places[5]->ylab = c.ylab;
+        const int before = host.canvasRefreshes;
+        Slot(code, c.tokens);
+        Forward();
+        EXPECT_EQ(host.canvasRefreshes - before, c.recomposed ? 1 : 0) << c.what;
+    }
+    EXPECT_FALSE(atlas.places[5]->active) << "no5 hid it although its anchor is off the picture";
+}
+
+TEST_F(TimelineSteppingTest, ClickNameTokensTakeTheNewValueForwardsAndTheOldBackwards) {
+    atlas.clickNames[2] = std::make_shared<clicknametype>();
+    for (qint64 i : {12, 13}) atlas.places[i] = std::make_shared<placetype>();
+    atlas.places[12]->name = "Twelve";
+    atlas.places[13]->name = "Thirteen";
+    Slot(code, "zc2:12,13 zc3:12,13 ");  // click name 3 has no record
+    Forward();
+    EXPECT_EQ(atlas.clickNames[2]->name, "Thirteen");
+    Backward();
+    EXPECT_EQ(atlas.clickNames[2]->name, "Twelve");
+    EXPECT_EQ(atlas.clickNames[3], nullptr);
+}
+
+TEST_F(TimelineSteppingTest, HeadlineTokensStartTheBannerWhenHeadlinesShow) {
+    atlas.headlines[4] = "Peace";
+    engine.bannerState = 50;
+    Slot(code, "hd4 hd5001 ");  // beyond the table: skipped
+    Forward();
+    EXPECT_EQ(engine.headline, "Peace");
+    EXPECT_EQ(engine.bannerState, 0) << "switched off: set, not drawn";
+    EXPECT_EQ(host.headlineInvalidations, 0);
+    display.showHeadlines = true;
+    display.speedLevel = 4;
+    Backward();
+    EXPECT_EQ(engine.bannerState, 99) << "drawn again on the way back";
+    EXPECT_EQ(host.headlineInvalidations, 1);
+}
+
+TEST_F(TimelineSteppingTest, NarrativeTokensMoveTheFollowingWindowToThePageOfTheDate) {
+    Slot(code, "ha152 ");
+    Forward();
+    EXPECT_TRUE(host.narrativePages.isEmpty());
+    display.narrWinOpen = true;
+    Forward();
+    Backward();
+    EXPECT_EQ(host.narrativePages, (QByteArrayList{"t152.htm#18309", "t152.htm#18308"}));
+}
+
+TEST_F(TimelineSteppingTest, FullListsDropWhatTheyCannotHold) {
+    engine.activeBorderCount = 20000;
+    engine.activePointCount = 30000;
+    Slot(code, "bi1 bs2 pi40:0,17 ");
+    Forward();
+    EXPECT_EQ(engine.activeBorderCount, 20000);
+    EXPECT_EQ(engine.activePointCount, 30000);
+}
+
+TEST_F(TimelineSteppingTest, DatesOutsideTheIndexApplyNothingButShowTheDate) {
+    view.curDate = 999.9;
+    view.stepForward = false;
+    StepTimeline();
+    view.curDate = 6000.1;
+    view.stepForward = true;
+    StepTimeline();
+    EXPECT_EQ(host.dateTexts, (QStringList{"999.9", "6000.1"}));
+}
+
+TEST_F(TimelineSteppingTest, AStepThereAndBackRestoresEveryList) {
+    SetBorders({1, -2, 3, 4});
+    engine.activePointCount = 2;
+    atlas.activePoints[1] = 40;
+    atlas.activePointValue[1] = 17;
+    atlas.activePoints[2] = 41;
+    atlas.activePointValue[2] = 3;
+    atlas.pointSeeds[41] = "41:70,70,1";
+    Render();
+    Slot(code, "bi5 bo1 bk2 bu3 bd4 pi42:0,9 po41:3,0 pc40:17,18 ");
+    const auto borders = Borders();
+    const auto areas = Areas();
+    Forward();
+    Backward();
+    auto sorted = [](auto v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(sorted(Borders()), sorted(borders));
+    EXPECT_EQ(sorted(Areas()), sorted(areas));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The atlas as shipped in resources/ (made by tools/atlas): it loads without a message in every
+// language, keeps the capacities, and renders without a fill escaping into the water, with every
+// polity's label seed in its own colour; overview pictures go into the build folder.
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/filestore.h"
+#include "data/loadatlasdata.h"
+#include "data/loadtexttables.h"
+#include "data/viewstate.h"
+#include "engine/enginestate.h"
+#include "engine/maprenderer.h"
+#include "engine/mapstate.h"
+#include "engine/parsedgeometry.h"
+#include "engine/timelinestepping.h"
+#include "engine/viewtransform.h"
+#include "platform/picture.h"
+#include "support/recordingmaphost.h"
+#include "support/recordingmessagebox.h"
+#include "support/scriptedrandom.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// The frame of the region in map units, as the builder cuts it.
+constexpr double frameRight = 38000;
+constexpr double frameBottom = 34000;
+
+std::string Rgb(Color c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(c));
+    return text;
+}
+
+void LoadShippedAtlas(const QByteArray& language, RandomGenerator& rng) {
+    ResetFileStore();
+    ResetAtlasTables();
+    ResetAtlasValues();
+    ResetViewState();
+    ResetEngineState();
+    ResetParsedGeometry();
+    RegisterEmbeddedFiles();
+    atlasValues.language = language;
+    atlasValues.rng = &rng;
+    atlasValues.gamma = 1.0;
+    view.minDate = 1000.0;
+    view.maxDate = 2003.0;
+    LoadTextTables();
+    LoadAtlasData();
+}
+
+// The place that a click-name history names first ("code,p" and the place number).
+qint64 PlaceOfClickName(const clicknametype& click) {
+    return click.evodata.mid(click.evodata.indexOf(',') + 2).split(' ').front().toLongLong();
+}
+
+class ShippedAtlasTest : public testing::Test {
+protected:
+    void SetUp() override {
+        LoadShippedAtlas("en", rng);
+        display.closeBorderGaps = true;
+    }
+
+    // A render of width by height pixels centred on (x, y) at scale, the caches kept.
+    void Render(double date, double x, double y, double scale, int width, int height) {
+        engine.mapWidth = width;
+        engine.mapHeight = height;
+        engine.mapPicture = std::make_shared<Picture>(width, height);
+        engine.mapCache = std::make_shared<Picture>(width, height);
+        engine.baseCache = std::make_shared<Picture>(width, height);
+        view.viewMapX = x, view.viewMapY = y;
+        view.viewScreenX = width / 2.0, view.viewScreenY = height / 2.0;
+        view.scale = scale;
+        view.curDate = date;
+        ComputeMapState();
+        RenderMap(engine.mapPicture, true);
+    }
+
+    bool Water(Color c) const { return c == atlasValues.seaColor || c == atlasValues.lakeColor; }
+
+    // Pixels that are water in the base layer and something else than water or a border after
+    // the areas: a fill that escaped its land.
+    int Leaks() const {
+        int leaks = 0;
+        for (int y = 0; y < engine.mapHeight; ++y) {
+            for (int x = 0; x < engine.mapWidth; ++x) {
+                const Color after = engine.mapCache->GetPixel(x, y);
+                if (Water(engine.baseCache->GetPixel(x, y)) &&
+                    after != engine.baseCache->GetPixel(x, y) && after != atlasValues.borderColor) {
+                    ++leaks;
+                }
+            }
+        }
+        return leaks;
+    }
+
+    // Ground-coloured pixels inside the frame: land that no seed reached, or water cut off.
+    int GroundInsideFrame() const {
+        int ground = 0;
+        for (int y = 0; y < engine.mapHeight; ++y) {
+            for (int x = 0; x < engine.mapWidth; ++x) {
+                const double mx = ScreenToMapX(x), my = ScreenToMapY(y);
+                if (mx > 0 && my > 0 && mx < frameRight && my < frameBottom &&
+                    engine.mapCache->GetPixel(x, y) == atlasValues.landColor) {
+                    ++ground;
+                }
+            }
+        }
+        return ground;
+    }
+
+    SeededRandom rng;
+    RecordingMapHost host;
+    RecordingMessageBox messages;
+};
+
+TEST_F(ShippedAtlasTest, LoadsEveryLanguageWithoutAMessageAndWithRoomInTheTables) {
+    for (const QByteArray language : {"en", "de", "el"}) {
+        SCOPED_TRACE(language.toStdString());
+        SeededRandom seeded;
+        LoadShippedAtlas(language, seeded);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+        qint64 places = 0;
+        while (RecordAt(atlas.places, places + 1))
+            ++places;
+        EXPECT_GT(places, 60);
+        EXPECT_LT(places, 8000);
+        EXPECT_GT(atlasValues.maxBorderId, 100);
+        EXPECT_LT(atlasValues.maxBorderId, 16000);
+        EXPECT_FALSE(atlas.geoPath[100].isEmpty());
+        EXPECT_TRUE(atlas.geoPath[4000].isEmpty());
+        EXPECT_FALSE(atlas.waterSeeds[1000].isEmpty());
+        EXPECT_TRUE(atlas.waterSeeds[8000].isEmpty());
+    }
+    QSet<Color> colours;
+    for (qint64 n = 1; n <= 256; ++n)
+        colours.insert(atlas.paletteRGB[n]);
+    EXPECT_EQ(colours.size(), 256);
+    for (Color reserved :
+         {Color(0), Color(0xFF0000), atlasValues.seaColorRGB, atlasValues.lakeColorRGB,
+          atlasValues.coastColorRGB, atlasValues.riverColorRGB}) {
+        EXPECT_FALSE(colours.contains(reserved)) << Rgb(reserved);
+    }
+}
+
+TEST_F(ShippedAtlasTest, NoFillEscapesIntoTheWaterAtAnyScale) {
+    struct View {
+        const char* name;
+        double x, y, scale;
+    };
+    const View views[] = {
+        {"whole region", 19000, 17000, 0.03}, {"default view", 10500, 12000, 0.064},
+        {"Alps", 13000, 19000, 0.26},         {"Aegean", 22000, 24000, 0.1},
+        {"Denmark", 12500, 12500, 0.5},       {"Caspian", 34000, 19000, 0.064},
+        {"Norway's coast", 9000, 6000, 0.26}, {"region from afar", 19000, 17000, 0.0064},
+    };
+    for (const View& v : views) {
+        Render(1830.9, v.x, v.y, v.scale, 600, 450);
+        EXPECT_EQ(Leaks(), 0) << v.name;
+    }
+}
+
+TEST_F(ShippedAtlasTest, OverviewFillsTheLandAndShowsEveryPolityInItsColour) {
+    for (double date : {1000.0, 1500.0, 2003.0}) {
+        Render(date, 19000, 17000, 0.03, 1200, 1080);
+        EXPECT_EQ(Leaks(), 0) << date;
+        // Left in the ground colour: micro-states too small for a seed, and fjords and inlets
+        // that the coast lines cut off from the open sea at this scale, a few pixels each.
+        EXPECT_LT(GroundInsideFrame(), 3000) << date;
+        const QString file = QStringLiteral(OVERVIEW_DIR "/overview-%1.png").arg(int(date));
+        EXPECT_TRUE(engine.mapCache->Image().save(file)) << file.toStdString();
+    }
+    // The click identification reads the colour at a place's seed and names its polity. The seed
+    // point is the deepest seed of the polity's area; a polity without an area, or whose seeds
+    // are all too small for this scale, is not filled here.
+    std::map<qint64, qint64> areaOf;
+    for (qint64 id = 1; id <= atlas.pointHistory.upperBound; ++id) {
+        if (!atlas.pointHistory[id].isEmpty())
+            areaOf[atlas.pointHistory[id].split(',').last().toLongLong()] = id;
+    }
+    EXPECT_GT(areaOf.size(), 60u);
+    int checked = 0;
+    for (qint64 n = 1; n <= 256; ++n) {
+        const clicknametype* click = RecordAt(atlas.clickNames, n);
+        if (!click || click->evodata.isEmpty() || !areaOf.count(n)) continue;
+        const placetype* place = RecordAt(atlas.places, PlaceOfClickName(*click));
+        ASSERT_NE(place, nullptr) << n;
+        const std::vector<SeedPoint>& seeds = AreaSeeds(areaOf[n]);
+        const auto seed = std::find_if(seeds.begin(), seeds.end(), [&](const SeedPoint& s) {
+            return s.x == place->xseed && s.y == place->yseed;
+        });
+        ASSERT_NE(seed, seeds.end()) << place->name.toStdString();
+        if (seed->size * view.scale <= 0.05) continue;
+        ++checked;
+        const int x = int(MapToScreenX(place->xseed)), y = int(MapToScreenY(place->yseed));
+        const Color c = engine.mapCache->GetPixel(x, y);
+        EXPECT_EQ(Rgb(c), Rgb(atlas.palette[n])) << place->name.toStdString();
+    }
+    EXPECT_GT(checked, 50);
+}
+
+TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {
+    Render(1830.9, 10500, 12000, 0.064, 1150, 860);
+    // Prague, 50.09 N 14.42 E, lies in the picture in the colour of the Czech Republic.
+    const int x = int(MapToScreenX(14734)), y = int(MapToScreenY(16935));
+    ASSERT_TRUE(engine.mapCache->Inside(x, y));
+    const Color c = engine.mapCache->GetPixel(x, y);
+    qint64 owner = 1;
+    while (owner < 256 && atlas.palette[owner] != c)
+        ++owner;
+    ASSERT_NE(RecordAt(atlas.clickNames, owner), nullptr) << Rgb(c);
+    EXPECT_EQ(atlas.clickNames[owner]->name, "Czech Republic");
+}
+
+TEST_F(ShippedAtlasTest, SteppingAgreesWithJumping) {
+    Render(1957.5, 12000, 17000, 0.064, 600, 450);
+    for (int i = 0; i < 12; ++i) {
+        view.stepForward = true;
+        view.curDate += 0.1;
+        StepTimeline();
+    }
+    const std::shared_ptr<Picture> stepped = engine.mapCache;
+    std::vector<bool> steppedStatus;
+    for (qint64 n = 1; n <= 256; ++n)
+        steppedStatus.push_back(atlas.euMembers[n]->status);
+    Render(view.curDate, 12000, 17000, 0.064, 600, 450);
+    int members = 0;
+    for (qint64 n = 1; n <= 256; ++n) {
+        EXPECT_EQ(steppedStatus[std::size_t(n - 1)], atlas.euMembers[n]->status) << n;
+        members += atlas.euMembers[n]->status ? 1 : 0;
+    }
+    EXPECT_EQ(members, 6);  // the founders of 1958
+    EXPECT_EQ(stepped->Image(), engine.mapCache->Image());
+}
+
+}  // namespace

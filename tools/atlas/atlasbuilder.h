@@ -1,0 +1,34 @@
+#pragma once
+
+#include "atlasfiles.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+// The frame of the region in map units: Iceland to the Urals and the Caspian, the North Cape to
+// North Africa's coast and Mesopotamia.
+inline constexpr FrameBox atlasFrame{0, 0, 38000, 34000};
+// Lines are kept to within this many map units: a map unit is a pixel at scale 1, and no view of
+// the program is finer than 0.5.
+inline constexpr double lineTolerance = 1.0;
+// Closed coasts of less area (square map units) are left out: under a pixel at every scale.
+inline constexpr double smallestIsland = 4.0;
+inline constexpr int landSeedSpacing = 96;
+inline constexpr int waterSeedSpacing = 256;
+
+struct AtlasBuild {
+    std::vector<Cell> cells;
+    AtlasContent content;
+    std::map<QString, QByteArray> files;
+    QStringList problems;  // what validation found
+    QStringList summary;   // counts for the person who runs the builder
+};
+
+// Reads the source and makes, validates and counts the files; the program's loaders read them
+// with the other shipped files of the resources folder.
+bool BuildAtlas(const QString& source, const QString& resources, AtlasBuild& build, QString& error);
+
+// The polity that owns the point (degrees) at the date (years), as text.
+QString QueryOwner(const AtlasBuild& build, double date, double lat, double lon);

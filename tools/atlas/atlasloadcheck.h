@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+// Loads the generated files, the other shipped files taken from folder, through the program's
+// own loaders in every language, as the start-up does. Returns what went wrong: every message a
+// loader showed, and every table that does not hold what the files were written with.
+QStringList LoadWithProgram(const std::map<QString, QByteArray>& files, const QString& folder);
