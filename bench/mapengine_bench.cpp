@@ -5,8 +5,9 @@
 #include "data/loadtexttables.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
-#include "engine/mapstate.h"
 #include "engine/maprenderer.h"
+#include "engine/mapstate.h"
+#include "engine/parsedgeometry.h"
 #include "engine/timelinestepping.h"
 #include "platform/picture.h"
 #include "platform/randomgenerator.h"
@@ -34,7 +35,9 @@ constexpr int consecutiveSteps = 1000;
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 double copySeconds = 0.0;        // one copy of a canvas-sized picture
 double exportCopySeconds = 0.0;  // one copy of an export-sized picture
@@ -47,24 +50,34 @@ double MeanCopySeconds(int width, int height, int times) {
     Picture source(width, height, 0x336699);
     Picture target(width, height);
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < times; ++i) target.DrawPicture(source, 0, 0);
+    for (int i = 0; i < times; ++i)
+        target.DrawPicture(source, 0, 0);
     return Seconds(Clock::now() - start) / times;
 }
 
-int TokenCount(const QByteArray& slot) { return int(slot.count(' ')); }
+int TokenCount(const QByteArray& slot) {
+    return int(slot.count(' '));
+}
 
-// Centres the view on the boxes of every border and picks the scale that shows them all.
+// Centres the view on the whole atlas, every border box and every seed, and picks the scale that
+// shows it all.
 void FitView() {
     double x1 = std::numeric_limits<double>::max(), y1 = x1;
     double x2 = -x1, y2 = -x1;
+    auto include = [&](double x, double y) {
+        x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
+    };
     for (qint64 id = 0; id <= atlasValues.maxBorderId; ++id) {
         const QList<QByteArray> f = atlas.borderBoxText[id].split(' ');
         if (f.size() < 4) continue;
-        x1 = std::min(x1, f[0].toDouble());
-        y1 = std::min(y1, f[1].toDouble());
-        x2 = std::max(x2, f[2].toDouble());
-        y2 = std::max(y2, f[3].toDouble());
+        include(f[0].toDouble(), f[1].toDouble());
+        include(f[2].toDouble(), f[3].toDouble());
     }
+    for (qint64 id = 0; id <= atlas.pointSeeds.upperBound; ++id)
+        for (const SeedPoint& seed : AreaSeeds(id))
+            include(seed.x, seed.y);
+    for (qint64 m = 1; WaterSeedAt(m).kind != WaterSeed::End; ++m)
+        include(WaterSeedAt(m).seed.x, WaterSeedAt(m).seed.y);
     if (x2 <= x1 || y2 <= y1) x1 = y1 = 0, x2 = y2 = 1000;
     centreX = (x1 + x2) / 2;
     centreY = (y1 + y2) / 2;
@@ -129,7 +142,8 @@ void ReportRatio(benchmark::State& state, double seconds, double perCopy, double
 void BM_PlainCopy(benchmark::State& state) {
     Picture source(canvasWidth, canvasHeight, 0x336699);
     Picture target(canvasWidth, canvasHeight);
-    for (auto _ : state) target.DrawPicture(source, 0, 0);
+    for (auto _ : state)
+        target.DrawPicture(source, 0, 0);
 }
 
 void BM_FullRender(benchmark::State& state) {
@@ -197,7 +211,8 @@ void BM_Jump(benchmark::State& state) {
 // The finest export: four times the canvas, at a scale four times finer.
 void BM_ExportRender(benchmark::State& state) {
     JumpTo(busyDateCode / 10.0);
-    auto picture = std::make_shared<Picture>(canvasWidth * exportFactor, canvasHeight * exportFactor);
+    auto picture =
+        std::make_shared<Picture>(canvasWidth * exportFactor, canvasHeight * exportFactor);
     UseView(fitScale * exportFactor, picture->Width(), picture->Height());
     double spent = 0.0;
     for (auto _ : state) {
@@ -224,8 +239,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     LoadAtlas();
     copySeconds = MeanCopySeconds(canvasWidth, canvasHeight, 50);
-    exportCopySeconds =
-        MeanCopySeconds(canvasWidth * exportFactor, canvasHeight * exportFactor, 5);
+    exportCopySeconds = MeanCopySeconds(canvasWidth * exportFactor, canvasHeight * exportFactor, 5);
     std::printf("one plain copy: %.3f ms at %dx%d, %.3f ms at %dx%d\n", copySeconds * 1e3,
                 canvasWidth, canvasHeight, exportCopySeconds * 1e3, canvasWidth * exportFactor,
                 canvasHeight * exportFactor);

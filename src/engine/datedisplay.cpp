@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-qint64 CurrentDateCode() { return std::llround(view.curDate * 10.0); }
+qint64 CurrentDateCode() {
+    return std::llround(view.curDate * 10.0);
+}
 
 QString DateText(double date) {
     QString text = QString::number(date, 'g', 15);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr double zoneMargin = 5.0;      // pixels around a border's box when it is queued
-constexpr double markMargin = 5.0;      // further pixels around a queued rectangle when marking
+constexpr double zoneMargin = 5.0;       // pixels around a border's box when it is queued
+constexpr double markMargin = 5.0;       // further pixels around a queued rectangle when marking
 constexpr double redrawGapUnits = 10.0;  // the redraw closes gaps twice as far as the full render
 
 zonetype& RepaintBox(qint64 slot) {
@@ -26,11 +26,12 @@ zonetype& RepaintBox(qint64 slot) {
     return *box;
 }
 
-qint64 RoundPixel(double v) { return TruncatePixel(std::round(v)); }
+qint64 RoundPixel(double v) {
+    return TruncatePixel(std::round(v));
+}
 
 bool StrictlyInside(const zonetype& inner, const zonetype& outer) {
-    return inner.x1 > outer.x1 && inner.x2 < outer.x2 && inner.y1 > outer.y1 &&
-           inner.y2 < outer.y2;
+    return inner.x1 > outer.x1 && inner.x2 < outer.x2 && inner.y1 > outer.y1 && inner.y2 < outer.y2;
 }
 
 // Whether (x1, y1)-(x2, y2) overlaps rectangle r grown by markMargin on every side.
@@ -39,8 +40,12 @@ bool NearZone(double x1, double y1, double x2, double y2, const zonetype& r) {
            y1 < r.y2 + markMargin;
 }
 
-qint64 BorderCount() { return std::min(engine.activeBorderCount, atlas.activeBorders.upperBound); }
-qint64 PointCount() { return std::min(engine.activePointCount, atlas.activePoints.upperBound); }
+qint64 BorderCount() {
+    return std::min(engine.activeBorderCount, atlas.activeBorders.upperBound);
+}
+qint64 PointCount() {
+    return std::min(engine.activePointCount, atlas.activePoints.upperBound);
+}
 
 void RestoreZones(Picture& cache) {
     if (!engine.baseCache) return;

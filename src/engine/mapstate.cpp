@@ -34,22 +34,34 @@ void ForEachEntry(QByteArrayView history, Visit&& visit) {
 
 // The decimal number at the start of the text, 0 when there is none.
 double DecimalValue(QByteArrayView text) {
-    while (!text.isEmpty() && text.front() == ' ') text = text.sliced(1);
+    while (!text.isEmpty() && text.front() == ' ')
+        text = text.sliced(1);
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() ? value : 0.0;
 }
 
-qint64 KindDateCode(QByteArrayView entry) { return ParseInt(entry.sliced(qMin<qsizetype>(1, entry.size()))); }
-char Kind(QByteArrayView entry) { return entry.isEmpty() ? '\0' : entry.front(); }
+qint64 KindDateCode(QByteArrayView entry) {
+    return ParseInt(entry.sliced(qMin<qsizetype>(1, entry.size())));
+}
+char Kind(QByteArrayView entry) {
+    return entry.isEmpty() ? '\0' : entry.front();
+}
 
 int BorderStep(char kind) {
     switch (kind) {
-        case 'i': case 'u': return 1;
-        case 'o': case 'd': return -1;
-        case 's': return 2;
-        case 'k': return -2;
-        default: return 0;
+        case 'i':
+        case 'u':
+            return 1;
+        case 'o':
+        case 'd':
+            return -1;
+        case 's':
+            return 2;
+        case 'k':
+            return -2;
+        default:
+            return 0;
     }
 }
 
@@ -57,7 +69,8 @@ void ComputeBorders(qint64 dateCode) {
     engine.activeBorderCount = 0;
     // Walked by pointer: a jump reads every id, and most have no border.
     const QByteArray* const first = atlas.borderEvents.begin();
-    for (const QByteArray* events = first; events != atlas.borderEvents.end(); ++events) {
+    const QByteArray* const last = atlas.borderEvents.end();
+    for (const QByteArray* events = first; events != last; ++events) {
         if (events->isEmpty()) continue;
         const qint64 j = events - first;
         int level = 0;
@@ -81,7 +94,8 @@ void ComputeBorders(qint64 dateCode) {
 void ComputeAreas(qint64 dateCode) {
     engine.activePointCount = 0;
     const QByteArray* const first = atlas.pointHistory.begin();
-    for (const QByteArray* history = first; history != atlas.pointHistory.end(); ++history) {
+    const QByteArray* const last = atlas.pointHistory.end();
+    for (const QByteArray* history = first; history != last; ++history) {
         if (history->isEmpty()) continue;  // most ids have no area
         const qint64 k = history - first;
         QByteArrayView value = "0";
@@ -107,8 +121,10 @@ void ComputePlaceNames(qint64 dateCode) {
         place->active = false;
         ForEachEntry(place->evodata, [&](QByteArrayView entry) {
             if (KindDateCode(entry) > dateCode) return false;
-            if (Kind(entry) == 'i') place->active = true;
-            else if (Kind(entry) == 'o') place->active = false;
+            if (Kind(entry) == 'i')
+                place->active = true;
+            else if (Kind(entry) == 'o')
+                place->active = false;
             return true;
         });
     }
@@ -119,7 +135,8 @@ void ComputeClickNames(qint64 dateCode) {
         QByteArrayView reference = "0";
         ForEachEntry(clickName->evodata, [&](QByteArrayView entry) {
             const qsizetype comma = entry.indexOf(',');
-            if (DecimalValue(comma < 0 ? entry : entry.first(comma)) > double(dateCode)) return false;
+            if (DecimalValue(comma < 0 ? entry : entry.first(comma)) > double(dateCode))
+                return false;
             reference = comma < 0 ? QByteArrayView() : entry.sliced(qMin(comma + 2, entry.size()));
             return true;
         });
@@ -135,8 +152,10 @@ void ComputeMemberships(qint64 dateCode) {
         ForEachEntry(member->evodata, [&](QByteArrayView entry) {
             const QByteArrayView code = entry.sliced(qMin<qsizetype>(1, entry.size()));
             if (DecimalValue(code) > double(dateCode)) return false;
-            if (Kind(entry) == 'i') member->status = true;
-            else if (Kind(entry) == 'o') member->status = false;
+            if (Kind(entry) == 'i')
+                member->status = true;
+            else if (Kind(entry) == 'o')
+                member->status = false;
             return true;
         });
     }
@@ -150,8 +169,8 @@ void ComputeMemberships(qint64 dateCode) {
 }  // namespace
 
 void SetBorderBox(qint64 slot, qint64 borderId) {
-    const qint64 id = borderId < 0 && borderId >= -atlas.borderBoxText.upperBound ? -borderId
-                                                                                   : borderId;
+    const qint64 id =
+        borderId < 0 && borderId >= -atlas.borderBoxText.upperBound ? -borderId : borderId;
     const QByteArrayView text =
         atlas.borderBoxText.Contains(id) ? QByteArrayView(atlas.borderBoxText[id]) : "";
     double field[4] = {0.0, 0.0, 0.0, 0.0};

@@ -17,6 +17,7 @@
 #include "platform/picture.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -66,6 +67,14 @@ constexpr std::array<TokenRule, 17> tokenRules{{
     {"eo", Rule::MembershipOff, Rule::MembershipOn},
 }};
 
+// The box record of a border slot; the loader creates them all, so one is made only when a
+// table was filled by other means.
+zonetype& BoxAt(qint64 slot) {
+    std::shared_ptr<zonetype>& box = atlas.borderBoxes[slot];
+    if (!box) box = std::make_shared<zonetype>();
+    return *box;
+}
+
 // The slot of the last entry equal to wanted (either sign when anySign), or 0.
 qint64 FindBorder(qint64 wanted, bool anySign) {
     for (qint64 n = engine.activeBorderCount; n >= 1; --n) {
@@ -97,7 +106,7 @@ void RemoveBorder(qint64 id) {
     AddDirtyZone(n);
     const qint64 last = engine.activeBorderCount--;
     atlas.activeBorders[n] = atlas.activeBorders[last];
-    atlas.borderBoxes[n]->set(*atlas.borderBoxes[last]);  // the slot keeps its own box object
+    BoxAt(n).set(BoxAt(last));  // the slot keeps its own box object
     atlas.borderDirty[n] = atlas.borderDirty[last];
 }
 
@@ -180,7 +189,9 @@ void MoveNarrative(QByteArrayView page, qint64 dateCode) {
     Host().UpdateNarrativePage("t" + page.toByteArray() + ".htm#" + QByteArray::number(dateCode));
 }
 
-bool IsBorderId(qint64 id) { return atlas.borderPath.Contains(id); }
+bool IsBorderId(qint64 id) {
+    return atlas.borderPath.Contains(id);
+}
 
 // An area value is read as a palette index; one outside the palette names no polity.
 bool IsAreaToken(const ValueArgument& a, qint64 value) {
@@ -197,12 +208,18 @@ void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
         case Rule::LowerBorder: {
             const qint64 id = ParseInt(argument);
             if (!IsBorderId(id)) return;
-            if (rule == Rule::AddBorder) AddBorder(id);
-            else if (rule == Rule::AddDoubleBorder) AddBorder(-id);
-            else if (rule == Rule::RemoveBorder) RemoveBorder(id);
-            else if (rule == Rule::RemoveDoubleBorder) RemoveBorder(-id);
-            else if (rule == Rule::RaiseBorder) RaiseBorder(id);
-            else LowerBorder(id);
+            if (rule == Rule::AddBorder)
+                AddBorder(id);
+            else if (rule == Rule::AddDoubleBorder)
+                AddBorder(-id);
+            else if (rule == Rule::RemoveBorder)
+                RemoveBorder(id);
+            else if (rule == Rule::RemoveDoubleBorder)
+                RemoveBorder(-id);
+            else if (rule == Rule::RaiseBorder)
+                RaiseBorder(id);
+            else
+                LowerBorder(id);
             return;
         }
         case Rule::AddArea:
@@ -210,8 +227,10 @@ void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
             const ValueArgument a = SplitValueArgument(argument);
             const qint64 value = ParseInt(forward ? a.newValue : a.oldValue);
             if (!IsAreaToken(a, value)) return;
-            if (rule == Rule::AddArea) AddArea(a.id, value);
-            else ChangeArea(a.id, value);
+            if (rule == Rule::AddArea)
+                AddArea(a.id, value);
+            else
+                ChangeArea(a.id, value);
             return;
         }
         case Rule::RemoveArea:
@@ -259,9 +278,8 @@ void StepTimeline() {
     // Backwards the step undoes the tenth that follows the new date.
     const qint64 slot = (forward ? dateCode : dateCode + 1) - firstDateCode;
     if (atlas.timeline.Contains(slot)) {
-        ForEachToken(atlas.timeline[slot], [&](const ChangeToken& token) {
-            ApplyToken(token, forward, dateCode);
-        });
+        ForEachToken(atlas.timeline[slot],
+                     [&](const ChangeToken& token) { ApplyToken(token, forward, dateCode); });
     }
     RedrawDirtyRects();
     if (engine.needFullRedraw && engine.mapPicture && engine.mapCache) {

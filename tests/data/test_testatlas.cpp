@@ -58,9 +58,9 @@ protected:
 };
 
 TEST_F(TestAtlasTest, LoadsEveryLanguageWithoutAMessage) {
+    SeededRandom seeded;
     for (const QByteArray language : {"en", "de", "el"}) {
         SCOPED_TRACE(language.toStdString());
-        SeededRandom seeded;
         LoadTestAtlas(language, seeded);
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
         EXPECT_TRUE(fileStore.dataText.isEmpty());  // the loaders leave the reader closed
@@ -333,8 +333,8 @@ TEST_F(TestAtlasTest, MessagesOfEachLanguage) {
         {"el", 3, "Ποιος..."},
         {"el", 42, "Έγχρωμος χάρτης"},
     };
+    SeededRandom seeded;
     for (const QByteArray language : {"en", "de", "el"}) {
-        SeededRandom seeded;
         LoadTestAtlas(language, seeded);
         for (const auto& c : cases) {
             if (c.language != language) continue;

@@ -23,7 +23,8 @@ TEST(ClickNameText, AppliesTheClickNameMarkup) {
         {"caret right after a leading caret", "^^X", ""},
         {"empty", "", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ClickNameText(c.name), QByteArray(c.shown)) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(ClickNameText(c.name), QByteArray(c.shown)) << c.what;
 }
 
 class SetClickNameTest : public testing::Test {

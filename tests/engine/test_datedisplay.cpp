@@ -60,7 +60,8 @@ TEST_F(ShowDateTest, ASecondCallChangesNothing) {
 TEST(CurrentDateCode, ADateHeldBelowItsTenthNamesThatTenth) {
     ResetViewState();
     view.curDate = 1830.0;
-    for (int i = 0; i < 9; ++i) view.curDate += 0.1;  // lands a little off 1830.9
+    for (int i = 0; i < 9; ++i)
+        view.curDate += 0.1;  // lands a little off 1830.9
     EXPECT_EQ(CurrentDateCode(), 18309);
 }
 

@@ -22,7 +22,8 @@ protected:
         engine.bannerPicture = std::make_shared<Picture>(200, 100, 0x123456);
         engine.bannerPicture->SetTextFont("Times");
         engine.bannerPicture->SetTextSize(16);
-        for (int k = 1; k <= 10; ++k) atlas.bannerFade[k] = 0x010101u * Color(20 + 20 * k);
+        for (int k = 1; k <= 10; ++k)
+            atlas.bannerFade[k] = 0x010101u * Color(20 + 20 * k);
         atlas.bannerFade[10] = 0xFDFDFD;
         engine.headline = "MMMM";
         display.speedLevel = 4;

@@ -3,8 +3,8 @@
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/incrementalredraw.h"
-#include "engine/mapstate.h"
 #include "engine/maprenderer.h"
+#include "engine/mapstate.h"
 #include "engine/parsedgeometry.h"
 #include "platform/picture.h"
 
@@ -104,7 +104,8 @@ TEST_F(IncrementalRedrawTest, TheQueueGrowsClipsAndDropsWhatLiesStrictlyInside) 
 
 TEST_F(IncrementalRedrawTest, AFullQueueFallsBackToTheWholeMap) {
     atlas.borderBoxes[1] = std::make_shared<zonetype>(zonetype{10, 10, 20, 20});
-    for (int i = 0; i < 10000; ++i) AddDirtyZone(1);
+    for (int i = 0; i < 10000; ++i)
+        AddDirtyZone(1);
     EXPECT_EQ(engine.repaintCount, 10000);
     AddDirtyZone(1);
     EXPECT_EQ(engine.repaintCount, 1);

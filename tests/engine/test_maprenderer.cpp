@@ -528,6 +528,19 @@ TEST_F(MapRendererTest, ARenderFromInsideARenderCompletesBoth) {
                              {"and above the border", 2, 1, plum}});
 }
 
+TEST_F(MapRendererTest, DamagedGeometryDrawsWhatLiesOnThePicture) {
+    // Numbers too long for 64 bits saturate; the lines they end are clipped, not walked.
+    AddFeature(1, "Shore,C", "-99999999999999999999,3 99999999999999999999,3");
+    AddBorder(1, "5,-99999999999999999999 5,99999999999999999999");
+    AddArea(1, 3, "1:99999999999999999999,1,5 -99999999999999999999,1,5 1,1,99999999999999999999");
+    atlas.waterSeeds[1] = "1:99999999999999999999,7,-99999999999999999999";
+    ExpectProbes(*Render(10, 8), {{"the coast across", 8, 3, coast},
+                                  {"the border down", 5, 6, black},
+                                  {"the area from its one seed on the picture", 1, 1, green},
+                                  {"beyond the lines", 8, 6, land}});
+    ExpectProbes(*Render(0, 0), {});  // an empty picture is no fault
+}
+
 TEST_F(MapRendererTest, ChangedGeometryIsParsedAgain) {
     AddBorder(1, "0,2 9,2");
     ExpectProbes(*Render(10, 6), {{"first path", 4, 2, black}, {"second path", 4, 4, land}});

@@ -50,7 +50,8 @@ TEST_F(MapStateTest, TheDateIsClampedRoundedAndShown) {
         double date;
         double stored;
         const char* text;
-    } cases[] = {{999.5, 1000.0, "1000.0"}, {2100.0, 2003.0, "2003.0"}, {1830.93, 1830.9, "1830.9"}};
+    } cases[] = {
+        {999.5, 1000.0, "1000.0"}, {2100.0, 2003.0, "2003.0"}, {1830.93, 1830.9, "1830.9"}};
     for (const auto& c : cases) {
         At(c.date);
         EXPECT_EQ(view.curDate, c.stored);
@@ -61,14 +62,14 @@ TEST_F(MapStateTest, TheDateIsClampedRoundedAndShown) {
 TEST_F(MapStateTest, ABorderFollowsItsEventsAndIsDoubleFromLevelTwo) {
     atlas.borderEvents[5] = "i14000 u14500 d14600 o15000";
     atlas.borderBoxText[5] = "10 20 30 40";
-    atlas.borderEvents[6] = "s14000 i14000";  // level 3: double
+    atlas.borderEvents[6] = "s14000 i14000";         // level 3: double
     atlas.borderEvents[7] = "i14000 o14000 o14000";  // level below 0: absent
-    atlas.borderEvents[50000] = "i10000";  // the last id is read too
+    atlas.borderEvents[50000] = "i10000";            // the last id is read too
     const struct {
         double date;
         std::vector<qint64> borders;
     } cases[] = {
-        {1399.9, {50000}},        {1400.0, {5, -6, 50000}}, {1449.9, {5, -6, 50000}},
+        {1399.9, {50000}},         {1400.0, {5, -6, 50000}}, {1449.9, {5, -6, 50000}},
         {1450.0, {-5, -6, 50000}}, {1460.0, {5, -6, 50000}}, {1500.0, {-6, 50000}},
     };
     for (const auto& c : cases) {
@@ -92,7 +93,8 @@ TEST_F(MapStateTest, AnAreaTakesItsLastValueInForce) {
 }
 
 TEST_F(MapStateTest, PlacesClickNamesAndMembershipsFollowTheirEntries) {
-    for (qint64 i = 1; i <= 3; ++i) atlas.places[i] = std::make_shared<placetype>();
+    for (qint64 i = 1; i <= 3; ++i)
+        atlas.places[i] = std::make_shared<placetype>();
     atlas.places[1]->evodata = "i14000 o15000";
     atlas.places[2]->active = true;  // no entries: never shown
     atlas.places[3]->evodata = "x14000 i14500";
@@ -155,8 +157,10 @@ TEST_F(MapStateTest, TheNarrativeMovesToThePageOfTheWholeYearWhenItFollows) {
 }
 
 TEST_F(MapStateTest, AFullListKeepsItsCapacityAndReportsEachSurplusEntry) {
-    for (qint64 j = 1; j <= 20002; ++j) atlas.borderEvents[j] = "i10000";
-    for (qint64 k = 1; k <= 30001; ++k) atlas.pointHistory[k] = "10000,1";
+    for (qint64 j = 1; j <= 20002; ++j)
+        atlas.borderEvents[j] = "i10000";
+    for (qint64 k = 1; k <= 30001; ++k)
+        atlas.pointHistory[k] = "10000,1";
     At(1500.0);
     EXPECT_EQ(engine.activeBorderCount, 20000);
     EXPECT_EQ(atlas.activeBorders[20000], 20000);

@@ -9,8 +9,8 @@
 #include "data/loadtexttables.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
-#include "engine/mapstate.h"
 #include "engine/maprenderer.h"
+#include "engine/mapstate.h"
 #include "engine/parsedgeometry.h"
 #include "engine/timelinestepping.h"
 #include "engine/viewtransform.h"
@@ -106,7 +106,8 @@ struct SteppingLists {
         for (qint64 i = 1; placetype* p = RecordAt(atlas.places, i); ++i)
             p->active = flags.placeActive[std::size_t(i - 1)];
         for (qint64 n = 1; n <= 256; ++n) {
-            if (EUmemtype* m = atlas.euMembers[n].get()) m->status = flags.memberStatus[std::size_t(n - 1)];
+            if (EUmemtype* m = atlas.euMembers[n].get())
+                m->status = flags.memberStatus[std::size_t(n - 1)];
             atlas.palette[n] = flags.palette[std::size_t(n - 1)];
         }
         for (qint64 i = 1; clicknametype* c = RecordAt(atlas.clickNames, i); ++i)
@@ -158,7 +159,8 @@ protected:
             include(f[2].toDouble(), f[3].toDouble());
         }
         for (qint64 id = 0; id <= atlas.pointSeeds.upperBound; ++id)
-            for (const SeedPoint& s : AreaSeeds(id)) include(s.x, s.y);
+            for (const SeedPoint& s : AreaSeeds(id))
+                include(s.x, s.y);
         for (qint64 m = 1; WaterSeedAt(m).kind != WaterSeed::End; ++m)
             include(WaterSeedAt(m).seed.x, WaterSeedAt(m).seed.y);
         ASSERT_LT(x1, x2) << "the test atlas has geometry";
@@ -172,7 +174,8 @@ protected:
     // Every seed of every area and every water seed: points inside the regions of the map.
     void CollectSamples() {
         for (qint64 id = 0; id <= atlas.pointSeeds.upperBound; ++id)
-            for (const SeedPoint& s : AreaSeeds(id)) AddSample(s.x, s.y);
+            for (const SeedPoint& s : AreaSeeds(id))
+                AddSample(s.x, s.y);
         for (qint64 m = 1; WaterSeedAt(m).kind != WaterSeed::End; ++m)
             AddSample(WaterSeedAt(m).seed.x, WaterSeedAt(m).seed.y);
         ASSERT_FALSE(samples.empty());
@@ -180,7 +183,8 @@ protected:
     void AddSample(double x, double y) {
         const int px = int(MapToScreenRotX(x, y));
         const int py = int(MapToScreenRotY(x, y));
-        if (px >= 0 && py >= 0 && px < pictureWidth && py < pictureHeight) samples.push_back({px, py});
+        if (px >= 0 && py >= 0 && px < pictureWidth && py < pictureHeight)
+            samples.push_back({px, py});
     }
 
     // Jumps to the date, renders into pictures of its own and puts the stepping's state back.

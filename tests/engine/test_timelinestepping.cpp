@@ -2,8 +2,8 @@
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
-#include "engine/mapstate.h"
 #include "engine/maprenderer.h"
+#include "engine/mapstate.h"
 #include "engine/parsedgeometry.h"
 #include "engine/timelinestepping.h"
 #include "platform/picture.h"
@@ -41,7 +41,8 @@ protected:
         atlasValues.coastColor = 0x000080;
         atlasValues.riverColor = 0x0000C0;
         atlasValues.lakeColor = 0x00FFFF;
-        for (qint64 n = 1; n <= 256; ++n) atlas.palette[n] = 0x010000u * Color(n);
+        for (qint64 n = 1; n <= 256; ++n)
+            atlas.palette[n] = 0x010000u * Color(n);
         atlas.palette[17] = orange;
         for (qint64 id = 1; id <= 20; ++id) {
             const QByteArray x = QByteArray::number(3 * id);
@@ -55,7 +56,9 @@ protected:
         engine.baseCache = std::make_shared<Picture>(80, 80);
     }
 
-    static void Slot(qint64 dateCode, const char* tokens) { atlas.timeline[dateCode - 10000] = tokens; }
+    static void Slot(qint64 dateCode, const char* tokens) {
+        atlas.timeline[dateCode - 10000] = tokens;
+    }
 
     // Moves curDate one tenth and steps, as the date arrows do.
     static void Step(bool forward) {
@@ -99,7 +102,8 @@ TEST_F(TimelineSteppingTest, ForwardAppliesTheNewTenthAndBackwardTheOneAfterIt) 
     Slot(18309, "ni1 ");
     Slot(18310, "no1 ");
     view.curDate = 1830.8;
-    for (int i = 0; i < 1; ++i) view.curDate += 0.1;  // held a little off 1830.9
+    for (int i = 0; i < 1; ++i)
+        view.curDate += 0.1;  // held a little off 1830.9
     view.stepForward = true;
     StepTimeline();
     EXPECT_TRUE(atlas.places[1]->active) << "slot 8309 forwards";
@@ -256,7 +260,8 @@ TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
 
 TEST_F(TimelineSteppingTest, ClickNameTokensTakeTheNewValueForwardsAndTheOldBackwards) {
     atlas.clickNames[2] = std::make_shared<clicknametype>();
-    for (qint64 i : {12, 13}) atlas.places[i] = std::make_shared<placetype>();
+    for (qint64 i : {12, 13})
+        atlas.places[i] = std::make_shared<placetype>();
     atlas.places[12]->name = "Twelve";
     atlas.places[13]->name = "Thirteen";
     Slot(code, "zc2:12,13 zc3:12,13 ");  // click name 3 has no record

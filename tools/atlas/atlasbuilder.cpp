@@ -18,11 +18,13 @@ void Count(AtlasBuild& build, qint64 ms) {
     for (const auto& l : c.geometry.coasts)
         coastPoints += l.path.size();
     std::size_t areas = 0;
-    QStringList unfilled;
+    QStringList unfilled, stray;
     for (std::size_t p = 0; p < c.seeds.areas.size(); ++p) {
-        seeds += c.seeds.areas[p].seeds.size();
-        areas += c.seeds.areas[p].seeds.empty() ? 0 : 1;
-        if (c.seeds.areas[p].seeds.empty()) unfilled << QString::fromUtf8(c.polities[p].name);
+        const AreaSeeds& a = c.seeds.areas[p];
+        seeds += a.seeds.size();
+        areas += a.seeds.empty() ? 0 : 1;
+        if (a.seeds.empty()) unfilled << QString::fromUtf8(c.polities[p].name);
+        if (a.straySeed) stray << QString::fromUtf8(c.polities[p].name);
     }
     qint64 bytes = 0;
     for (const auto& [name, text] : build.files)
@@ -45,7 +47,8 @@ void Count(AtlasBuild& build, qint64 ms) {
                .arg(c.seeds.water.size())
                .arg(bytes)
                .arg(ms)
-        << QStringLiteral("too small for a seed: %1").arg(unfilled.join(QStringLiteral(", ")));
+        << QStringLiteral("one stray seed: %1").arg(stray.join(QStringLiteral(", ")))
+        << QStringLiteral("too small for any seed: %1").arg(unfilled.join(QStringLiteral(", ")));
 }
 
 }  // namespace

@@ -335,11 +335,22 @@ std::map<QString, QByteArray> MakeAtlasFiles(const AtlasContent& content) {
         Line(water, Num(++seedNumber) + ':' + Num(s.x) + ',' + Num(s.y) + ',' + Num(s.size));
     }
 
+    // Areas with a stray seed come first: where such a seed spills into a neighbour, the
+    // neighbour's own seeds fill over it afterwards, as the renderer fills areas by id.
     QByteArray& areas = files[QStringLiteral("pt1.txt")];
-    for (std::size_t p = 0; p < polities.size(); ++p) {
+    std::vector<std::size_t> areaOrder;
+    for (bool stray : {true, false}) {
+        for (std::size_t p = 0; p < polities.size(); ++p) {
+            if (!content.seeds.areas[p].seeds.empty() &&
+                content.seeds.areas[p].straySeed == stray) {
+                areaOrder.push_back(p);
+            }
+        }
+    }
+    int areaId = 0;
+    for (std::size_t p : areaOrder) {
         const AreaSeeds& a = content.seeds.areas[p];
-        if (a.seeds.empty()) continue;
-        QByteArray line = Num(qint64(p) + 1) + ':';
+        QByteArray line = Num(++areaId) + ':';
         for (std::size_t i = 0; i < a.seeds.size(); ++i) {
             if (i) line += ' ';
             line += Num(a.seeds[i].x) + ',' + Num(a.seeds[i].y) + ',' + Num(a.seeds[i].size);

@@ -227,6 +227,13 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
         if (d.depth >= 0) offer(plan.areas[std::size_t(polygons[p].polity)], d.at, d.depth);
     }
 
+    for (AreaSeeds& area : plan.areas) {
+        if (area.seeds.empty() && area.labelDepth >= strayDepth) {
+            area.seeds.push_back({area.label.x, area.label.y, 1});
+            area.straySeed = true;
+        }
+    }
+
     std::vector<std::vector<Ring>> lakes;
     for (const CoastLine& c : geometry.coasts) {
         if (c.type == 'L') lakes.push_back({Ring(c.path.begin(), c.path.end() - 1)});

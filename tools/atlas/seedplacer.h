@@ -38,6 +38,9 @@ struct AreaSeeds {
     double labelDepth = 0;  // distance from the label point to the nearest line
     FrameBox box;           // of all its cells
     double landArea = 0;
+    // Too small for a seed that keeps its distance: one seed of size 1 at its deepest point,
+    // which can stray over a border at the coarsest scales where it is used.
+    bool straySeed = false;
 };
 
 struct SeedPlan {
@@ -50,9 +53,11 @@ struct SeedPlan {
 inline constexpr double seedMarginPixels = 1.5;
 inline constexpr double areaThreshold = 0.05;
 inline constexpr double waterThreshold = 0.1;
+// A polity without a safe seed gets a stray one when its deepest point lies this far in.
+inline constexpr double strayDepth = 8;
 
-// Seeds on a grid inside every polity and over the water, and one more in each piece of land or
-// lake that the grid misses.
+// Seeds on a grid inside every polity and over the water, one more in each piece of land or
+// lake that the grid misses, and a stray seed for a polity that has none.
 SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
                     const AtlasGeometry& geometry, int landSpacing, int waterSpacing);
 
