@@ -198,6 +198,25 @@ bool IsAreaToken(const ValueArgument& a, qint64 value) {
     return atlas.pointSeeds.Contains(a.id) && atlas.palette.Contains(value);
 }
 
+void ApplyBorderRule(Rule rule, qint64 id) {
+    switch (rule) {
+        case Rule::AddBorder:
+            return AddBorder(id);
+        case Rule::AddDoubleBorder:
+            return AddBorder(-id);
+        case Rule::RemoveBorder:
+            return RemoveBorder(id);
+        case Rule::RemoveDoubleBorder:
+            return RemoveBorder(-id);
+        case Rule::RaiseBorder:
+            return RaiseBorder(id);
+        case Rule::LowerBorder:
+            return LowerBorder(id);
+        default:
+            return;
+    }
+}
+
 void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
     switch (rule) {
         case Rule::AddBorder:
@@ -207,19 +226,7 @@ void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
         case Rule::RaiseBorder:
         case Rule::LowerBorder: {
             const qint64 id = ParseInt(argument);
-            if (!IsBorderId(id)) return;
-            if (rule == Rule::AddBorder)
-                AddBorder(id);
-            else if (rule == Rule::AddDoubleBorder)
-                AddBorder(-id);
-            else if (rule == Rule::RemoveBorder)
-                RemoveBorder(id);
-            else if (rule == Rule::RemoveDoubleBorder)
-                RemoveBorder(-id);
-            else if (rule == Rule::RaiseBorder)
-                RaiseBorder(id);
-            else
-                LowerBorder(id);
+            if (IsBorderId(id)) ApplyBorderRule(rule, id);
             return;
         }
         case Rule::AddArea:

@@ -2,6 +2,8 @@
 
 #include "data/atlasvalues.h"
 #include "data/filestore.h"
+#include "data/loadatlasdata.h"
+#include "data/loadtexttables.h"
 #include "data/viewstate.h"
 #include "platform/randomgenerator.h"
 
@@ -22,8 +24,11 @@ void App::Event_Open() {
     fileStore.embeddedFiles.clear();
     RegisterEmbeddedFiles();
     atlasValues.language = "el";
+    // The text tables come first so that their tokens stand first in every slot.
+    LoadTextTables();
 
     view.rotationCos = 1.0;
     view.rotationSin = 0.0;
     atlasValues.gamma = 1.0;
+    LoadAtlasData();
 }

@@ -1,3 +1,4 @@
+#include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/filestore.h"
 #include "data/shippedfiles.h"
@@ -10,8 +11,9 @@
 
 namespace {
 
-TEST(AppTest, OpenStepRegistersTheFilesAndSetsTheDefaults) {
+TEST(AppTest, OpenStepSetsTheDefaultsAndLoadsTheAtlas) {
     ResetFileStore();
+    ResetAtlasTables();
     ResetAtlasValues();
     ResetViewState();
     RecordingMessageBox messages;
@@ -29,6 +31,12 @@ TEST(AppTest, OpenStepRegistersTheFilesAndSetsTheDefaults) {
     EXPECT_EQ(view.minDate, 1000.0);
     EXPECT_EQ(view.maxDate, 2003.0);
     EXPECT_TRUE(messages.messages.isEmpty());
+
+    // The tables of "el" and the atlas files are loaded, in that order within a slot.
+    EXPECT_FALSE(atlas.uiText[1].isEmpty());
+    EXPECT_EQ(atlasValues.landColor, atlas.palette[7]);
+    EXPECT_NE(atlas.borderBoxes[0], nullptr);
+    EXPECT_TRUE(AtEnd());
 
     const qint64 drawn = atlasValues.rng->InRange(-3, 3);
     EXPECT_GE(drawn, -3);

@@ -208,7 +208,9 @@ TEST_F(ShippedAtlasTest, OverviewFillsTheLandAndShowsEveryPolityInItsColour) {
 }
 
 TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {
+    display.showCountryNames = true;
     Render(1830.9, 10500, 12000, 0.064, 1150, 860);
+    EXPECT_TRUE(engine.mapPicture->Image().save(QStringLiteral(OVERVIEW_DIR "/default-view.png")));
     // Prague, 50.09 N 14.42 E, lies in the picture in the colour of the Czech Republic.
     const int x = int(MapToScreenX(14734)), y = int(MapToScreenY(16935));
     ASSERT_TRUE(engine.mapCache->Inside(x, y));
