@@ -9,7 +9,7 @@
 
 // The frame of the region in map units: Iceland to the Urals and the Caspian, the North Cape to
 // North Africa's coast and Mesopotamia.
-inline constexpr FrameBox atlasFrame{0, 0, 38000, 34000};
+inline constexpr FrameBox atlasFrame{-1800, -2100, 31000, 27000};
 // Lines are kept to within this many map units: a map unit is a pixel at scale 1, and no view of
 // the program is finer than 0.5.
 inline constexpr double lineTolerance = 1.0;

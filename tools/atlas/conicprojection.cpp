@@ -10,7 +10,7 @@ constexpr double parallel1 = 35 * degree;
 constexpr double parallel2 = 65 * degree;
 constexpr double originLat = 50 * degree;
 constexpr double originLon = 15;
-constexpr double unitsPerRadian = 6371000.0 / 150.0;
+constexpr double unitsPerRadian = 6371000.0 / 170.0;
 
 struct ConeConstants {
     double n;
