@@ -2,4 +2,6 @@
 
 AtlasTables atlas;
 
-void ResetAtlasTables() { atlas = AtlasTables(); }
+void ResetAtlasTables() {
+    atlas = AtlasTables();
+}

@@ -2,4 +2,6 @@
 
 AtlasValues atlasValues;
 
-void ResetAtlasValues() { atlasValues = AtlasValues(); }
+void ResetAtlasValues() {
+    atlasValues = AtlasValues();
+}

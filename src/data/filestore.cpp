@@ -32,7 +32,9 @@ void Descramble(QByteArray& bytes) {
 
 }  // namespace
 
-void ResetFileStore() { fileStore = FileStore(); }
+void ResetFileStore() {
+    fileStore = FileStore();
+}
 
 void RegisterEmbeddedFiles() {
     fileStore.scrambleKeyLength = qint64(scrambleKeyValues.size());
@@ -84,7 +86,9 @@ QByteArray ReadLine() {
     return s.dataText.mid(start - 1, c - start);
 }
 
-bool AtEnd() { return fileStore.dataPos == -1; }
+bool AtEnd() {
+    return fileStore.dataPos == -1;
+}
 
 void CloseData() {
     fileStore.dataPos = -1;

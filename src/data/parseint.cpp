@@ -4,15 +4,19 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
 qint64 ParseInt(QByteArrayView text) {
     qsizetype first = 0;
     qsizetype last = text.size() - 1;
-    while (first <= last && IsBlank(text[first])) ++first;
-    while (last >= first && IsBlank(text[last])) --last;
+    while (first <= last && IsBlank(text[first]))
+        ++first;
+    while (last >= first && IsBlank(text[last]))
+        --last;
     if (first > last) return 0;
 
     const bool negative = text[first] == '-';
@@ -28,11 +32,15 @@ qint64 ParseInt(QByteArrayView text) {
         if (c < '0' || c > '9') break;
         const quint64 digit = quint64(c - '0');
         if (digit != 0) {
-            if (placeBeyondRange || digit > (limit - result) / place) saturated = true;
-            else result += digit * place;
+            if (placeBeyondRange || digit > (limit - result) / place)
+                saturated = true;
+            else
+                result += digit * place;
         }
-        if (place > limit / 10) placeBeyondRange = true;
-        else place *= 10;
+        if (place > limit / 10)
+            placeBeyondRange = true;
+        else
+            place *= 10;
     }
     if (saturated) return negative ? std::numeric_limits<qint64>::min() : qint64(limit);
     return negative ? -qint64(result) : qint64(result);

@@ -14,5 +14,6 @@ inline constexpr std::array<std::uint8_t, 9> scrambleKeyValues = {0x5A, 0xC3, 0x
 inline void ScrambleBytes(QByteArray& bytes) {
     char* p = bytes.data();
     const qsizetype n = bytes.size();
-    for (qsizetype j = 0; j < n; ++j) p[j] = char(std::uint8_t(p[j]) ^ scrambleKeyValues[j % 9]);
+    for (qsizetype j = 0; j < n; ++j)
+        p[j] = char(std::uint8_t(p[j]) ^ scrambleKeyValues[j % 9]);
 }

@@ -2,4 +2,6 @@
 
 ViewState view;
 
-void ResetViewState() { view = ViewState(); }
+void ResetViewState() {
+    view = ViewState();
+}

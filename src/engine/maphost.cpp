@@ -7,6 +7,10 @@ MapHost* installed = nullptr;
 
 }  // namespace
 
-void InstallMapHost(MapHost* host) { installed = host; }
+void InstallMapHost(MapHost* host) {
+    installed = host;
+}
 
-MapHost& Host() { return installed ? *installed : nobody; }
+MapHost& Host() {
+    return installed ? *installed : nobody;
+}

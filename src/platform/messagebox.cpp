@@ -8,9 +8,13 @@ MessageBox* installed = nullptr;
 
 }  // namespace
 
-void InstallMessageBox(MessageBox* box) { installed = box; }
+void InstallMessageBox(MessageBox* box) {
+    installed = box;
+}
 
 void ShowMessage(const QString& text) {
-    if (installed) installed->Show(text);
-    else qWarning().noquote() << text;
+    if (installed)
+        installed->Show(text);
+    else
+        qWarning().noquote() << text;
 }

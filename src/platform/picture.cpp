@@ -24,7 +24,9 @@ Picture::Picture(int width, int height, Color fill)
     SetResolution(image);
 }
 
-Picture::Picture(QImage decoded) : image(std::move(decoded)) { SetResolution(image); }
+Picture::Picture(QImage decoded) : image(std::move(decoded)) {
+    SetResolution(image);
+}
 
 std::shared_ptr<Picture> Picture::FromPng(const QByteArray& bytes) {
     QImage decoded;
@@ -109,9 +111,13 @@ double Picture::TextWidth(const QString& text) const {
     return QFontMetricsF(Font(), &image).horizontalAdvance(text);
 }
 
-double Picture::TextHeight() const { return QFontMetricsF(Font(), &image).height(); }
+double Picture::TextHeight() const {
+    return QFontMetricsF(Font(), &image).height();
+}
 
-double Picture::TextAscent() const { return QFontMetricsF(Font(), &image).ascent(); }
+double Picture::TextAscent() const {
+    return QFontMetricsF(Font(), &image).ascent();
+}
 
 void Picture::FloodFill(int x, int y, Color c) {
     const Color target = GetPixel(x, y);
@@ -133,10 +139,13 @@ void Picture::FloodFill(int x, int y, Color c) {
         if (!matches(p.x(), p.y())) continue;
         int left = p.x();
         int right = p.x();
-        while (left > 0 && matches(left - 1, p.y())) --left;
-        while (right < w - 1 && matches(right + 1, p.y())) ++right;
+        while (left > 0 && matches(left - 1, p.y()))
+            --left;
+        while (right < w - 1 && matches(right + 1, p.y()))
+            ++right;
         QRgb* row = bits + p.y() * stride;
-        for (int i = left; i <= right; ++i) row[i] = fill;
+        for (int i = left; i <= right; ++i)
+            row[i] = fill;
         for (int ny : {p.y() - 1, p.y() + 1}) {
             if (ny < 0 || ny >= h) continue;
             bool inRun = false;

@@ -40,7 +40,7 @@ public:
 
     // Drawing in the foreground colour.
     void FillRect(int x, int y, int w, int h);
-    void DrawRect(int x, int y, int w, int h);  // an outline exactly w by h pixels
+    void DrawRect(int x, int y, int w, int h);      // an outline exactly w by h pixels
     void DrawLine(int x1, int y1, int x2, int y2);  // both end points included
     void DrawPicture(const Picture& source, int x, int y);
     void DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
@@ -59,7 +59,9 @@ public:
         if (!Inside(x, y)) return;
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = 0xFF000000u | (c & colorMask);
     }
-    bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < image.width() && y < image.height(); }
+    bool Inside(int x, int y) const {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height();
+    }
 
     // Gives c to every pixel of exactly the seed's colour that is connected to the seed through
     // shared edges (not across corners).

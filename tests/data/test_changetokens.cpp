@@ -46,13 +46,13 @@ TEST_F(ChangeTokensTest, ADateCodeOutsideTheIndexFilesNothing) {
     EXPECT_FALSE(AppendToken(9999, "bi1"));
     EXPECT_FALSE(AppendToken(60001, "bi1"));
     EXPECT_FALSE(AppendToken(-14000, "bi1"));
-    for (const QByteArray& slot : atlas.timeline) EXPECT_TRUE(slot.isEmpty());
+    for (const QByteArray& slot : atlas.timeline)
+        EXPECT_TRUE(slot.isEmpty());
 }
 
 TEST_F(ChangeTokensTest, ReadingSplitsAtBlanksAndStopsAtAShortPiece) {
     EXPECT_EQ(Read(""), std::vector<std::string>{});
-    EXPECT_EQ(Read("cc3 ni2 pc7:3,5 "),
-              (std::vector<std::string>{"cc|3", "ni|2", "pc|7:3,5"}));
+    EXPECT_EQ(Read("cc3 ni2 pc7:3,5 "), (std::vector<std::string>{"cc|3", "ni|2", "pc|7:3,5"}));
     // Two blanks in a row or a two-byte token hide what follows.
     EXPECT_EQ(Read("bi1  bi2 "), std::vector<std::string>{"bi|1"});
     EXPECT_EQ(Read("bi1 xy bi2 "), std::vector<std::string>{"bi|1"});

@@ -117,10 +117,14 @@ TEST_F(FileStoreTest, ReadLineWalksCrLfLinesAndWrapsAfterTheEnd) {
 }
 
 TEST_F(FileStoreTest, ReaderPositionsCountBytes) {
-    AddPlain("p.txt", "A\xC3\xA9" "BCDEFGHIJ\r\nK");  // a two-byte character
+    AddPlain("p.txt",
+             "A\xC3\xA9"
+             "BCDEFGHIJ\r\nK");  // a two-byte character
     CloseData();
     OpenData("p.txt");
-    EXPECT_EQ(ReadLine(), "A\xC3\xA9" "BCDEFGHIJ");
+    EXPECT_EQ(ReadLine(),
+              "A\xC3\xA9"
+              "BCDEFGHIJ");
     EXPECT_EQ(fileStore.dataPos, 13);
 }
 

@@ -18,7 +18,8 @@ std::vector<std::string> Rows(const Picture& p, Color c) {
     std::vector<std::string> rows;
     for (int y = 0; y < p.Height(); ++y) {
         std::string row;
-        for (int x = 0; x < p.Width(); ++x) row += p.GetPixel(x, y) == c ? '#' : '.';
+        for (int x = 0; x < p.Width(); ++x)
+            row += p.GetPixel(x, y) == c ? '#' : '.';
         rows.push_back(row);
     }
     return rows;
@@ -99,7 +100,7 @@ TEST(PictureTest, FloodFillMatchesTheSeedColourExactly) {
     p.SetPixel(1, 0, 0xFFFFFE);
     p.FloodFill(0, 0, red);
     EXPECT_EQ(Rows(p, red), std::vector<std::string>{"#.."});
-    p.FloodFill(0, 0, red);  // the same colour again changes nothing
+    p.FloodFill(0, 0, red);    // the same colour again changes nothing
     p.FloodFill(-1, 0, blue);  // a seed outside does nothing
     EXPECT_EQ(Rows(p, red), std::vector<std::string>{"#.."});
 }
@@ -108,8 +109,10 @@ TEST(PictureTest, FloodFillCoversALargePictureWithoutRecursion) {
     // A comb forces long winding runs: a recursive fill would overflow the stack here.
     Picture p(2000, 2000);
     p.SetForeColor(red);
-    for (int x = 2; x < 2000; x += 4) p.DrawLine(x, 0, x, 1998);
-    for (int x = 4; x < 2000; x += 4) p.DrawLine(x, 1, x, 1999);
+    for (int x = 2; x < 2000; x += 4)
+        p.DrawLine(x, 0, x, 1998);
+    for (int x = 4; x < 2000; x += 4)
+        p.DrawLine(x, 1, x, 1999);
     p.FloodFill(0, 0, blue);
     EXPECT_EQ(p.GetPixel(1999, 1999), blue);
     EXPECT_EQ(p.GetPixel(3, 1000), blue);
@@ -151,7 +154,8 @@ TEST(PictureTest, TextSizeIsInPixelsAndSettingsPersist) {
     p.DrawText(QStringLiteral("MMMM"), 5, 40);
     int reds = 0;
     for (int y = 0; y < 60; ++y) {
-        for (int x = 0; x < 200; ++x) reds += p.GetPixel(x, y) == red;
+        for (int x = 0; x < 200; ++x)
+            reds += p.GetPixel(x, y) == red;
     }
     EXPECT_GT(reds, 0);
 }

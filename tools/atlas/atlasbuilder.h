@@ -16,7 +16,7 @@ inline constexpr double lineTolerance = 1.0;
 // Closed coasts of less area (square map units) are left out: under a pixel at every scale.
 inline constexpr double smallestIsland = 4.0;
 inline constexpr int landSeedSpacing = 96;
-inline constexpr int waterSeedSpacing = 256;
+inline constexpr int waterSeedSpacing = 224;
 
 struct AtlasBuild {
     std::vector<Cell> cells;
