@@ -167,9 +167,9 @@ TEST(ConicProjection, CentralMeridianIsStraightAndNorthIsUp) {
     const MapPoint north = ProjectToMap(15, 60);
     EXPECT_NEAR(north.x, origin.x, 1e-6);
     EXPECT_LT(north.y, origin.y);
-    // Ten degrees of latitude are about 1112 km, 7413 units of 150 m, shrunk by a few per cent
+    // Ten degrees of latitude are about 1112 km, 6541 units of 170 m, shrunk by a few per cent
     // between the standard parallels.
-    EXPECT_NEAR(origin.y - north.y, 7413 * 0.97, 50);
+    EXPECT_NEAR(origin.y - north.y, 6541 * 0.97, 50);
     EXPECT_LT(ProjectToMap(14, 50).x, origin.x);
 }
 

@@ -30,9 +30,13 @@
 
 namespace {
 
-// The frame of the region in map units, as the builder cuts it.
-constexpr double frameRight = 38000;
-constexpr double frameBottom = 34000;
+// The frame of the region in map units, as the builder cuts it, and its middle.
+constexpr double frameLeft = -1800;
+constexpr double frameTop = -2100;
+constexpr double frameRight = 31000;
+constexpr double frameBottom = 27000;
+constexpr double middleX = (frameLeft + frameRight) / 2;
+constexpr double middleY = (frameTop + frameBottom) / 2;
 
 std::string Rgb(Color c) {
     char text[8];
@@ -108,7 +112,7 @@ protected:
         for (int y = 0; y < engine.mapHeight; ++y) {
             for (int x = 0; x < engine.mapWidth; ++x) {
                 const double mx = ScreenToMapX(x), my = ScreenToMapY(y);
-                if (mx > 0 && my > 0 && mx < frameRight && my < frameBottom &&
+                if (mx > frameLeft && my > frameTop && mx < frameRight && my < frameBottom &&
                     engine.mapCache->GetPixel(x, y) == atlasValues.landColor) {
                     ++ground;
                 }
@@ -157,10 +161,14 @@ TEST_F(ShippedAtlasTest, NoFillEscapesIntoTheWaterAtAnyScale) {
         double x, y, scale;
     };
     const View views[] = {
-        {"whole region", 19000, 17000, 0.03}, {"default view", 10500, 12000, 0.064},
-        {"Alps", 13000, 19000, 0.26},         {"Aegean", 22000, 24000, 0.1},
-        {"Denmark", 12500, 12500, 0.5},       {"Caspian", 34000, 19000, 0.064},
-        {"Norway's coast", 9000, 6000, 0.26}, {"region from afar", 19000, 17000, 0.0064},
+        {"whole region", middleX, middleY, 0.034},
+        {"default view", 10500, 12000, 0.064},
+        {"Alps", 8970, 13820, 0.26},
+        {"Aegean", 16900, 18230, 0.1},
+        {"Denmark", 8530, 8090, 0.5},
+        {"Caspian", 27500, 13820, 0.064},
+        {"Norway's coast", 5440, 2360, 0.26},
+        {"region from afar", middleX, middleY, 0.0064},
     };
     for (const View& v : views) {
         Render(1830.9, v.x, v.y, v.scale, 600, 450);
@@ -170,7 +178,7 @@ TEST_F(ShippedAtlasTest, NoFillEscapesIntoTheWaterAtAnyScale) {
 
 TEST_F(ShippedAtlasTest, OverviewFillsTheLandAndShowsEveryPolityInItsColour) {
     for (double date : {1000.0, 1500.0, 2003.0}) {
-        Render(date, 19000, 17000, 0.03, 1200, 1080);
+        Render(date, middleX, middleY, 0.034, 1200, 1080);
         EXPECT_EQ(Leaks(), 0) << date;
         // Left in the ground colour: micro-states too small for a seed, and fjords and inlets
         // that the coast lines cut off from the open sea at this scale, a few pixels each.
@@ -211,8 +219,8 @@ TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {
     display.showCountryNames = true;
     Render(1830.9, 10500, 12000, 0.064, 1150, 860);
     EXPECT_TRUE(engine.mapPicture->Image().save(QStringLiteral(OVERVIEW_DIR "/default-view.png")));
-    // Prague, 50.09 N 14.42 E, lies in the picture in the colour of the Czech Republic.
-    const int x = int(MapToScreenX(14734)), y = int(MapToScreenY(16935));
+    // Prague, 50.09 N 14.42 E, lies in the middle in the colour of the Czech Republic.
+    const int x = int(MapToScreenX(10500)), y = int(MapToScreenY(12000));
     ASSERT_TRUE(engine.mapCache->Inside(x, y));
     const Color c = engine.mapCache->GetPixel(x, y);
     qint64 owner = 1;
@@ -223,7 +231,7 @@ TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {
 }
 
 TEST_F(ShippedAtlasTest, SteppingAgreesWithJumping) {
-    Render(1957.5, 12000, 17000, 0.064, 600, 450);
+    Render(1957.5, 10500, 12000, 0.064, 600, 450);
     for (int i = 0; i < 12; ++i) {
         view.stepForward = true;
         view.curDate += 0.1;
@@ -233,7 +241,7 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumping) {
     std::vector<bool> steppedStatus;
     for (qint64 n = 1; n <= 256; ++n)
         steppedStatus.push_back(atlas.euMembers[n]->status);
-    Render(view.curDate, 12000, 17000, 0.064, 600, 450);
+    Render(view.curDate, 10500, 12000, 0.064, 600, 450);
     int members = 0;
     for (qint64 n = 1; n <= 256; ++n) {
         EXPECT_EQ(steppedStatus[std::size_t(n - 1)], atlas.euMembers[n]->status) << n;

@@ -281,120 +281,168 @@ void AssignPalette(AtlasContent& content) {
     }
 }
 
-std::map<QString, QByteArray> MakeAtlasFiles(const AtlasContent& content) {
-    std::map<QString, QByteArray> files;
-    const auto& polities = content.polities;
+namespace {
 
-    QByteArray& colours = files[QStringLiteral("clrs.txt")];
+QByteArray ColourTable(const AtlasContent& content) {
+    QByteArray text;
     for (int i = 1; i <= paletteSize; ++i) {
         const unsigned c = content.palette[std::size_t(i - 1)];
-        Line(colours,
-             Num(i) + ':' + Num(c >> 16) + ',' + Num((c >> 8) & 0xFF) + ',' + Num(c & 0xFF));
+        Line(text, Num(i) + ':' + Num(c >> 16) + ',' + Num((c >> 8) & 0xFF) + ',' + Num(c & 0xFF));
     }
+    return text;
+}
 
-    QByteArray& members = files[QStringLiteral("eus.txt")];
-    for (std::size_t p = 0; p < polities.size(); ++p) {
-        if (const int start = MembershipStart(polities[p].name)) {
-            Line(members, Num(content.paletteIndex[p]) + ":i" + Num(start));
+QByteArray Memberships(const AtlasContent& content) {
+    QByteArray text;
+    for (std::size_t p = 0; p < content.polities.size(); ++p) {
+        if (const int start = MembershipStart(content.polities[p].name)) {
+            Line(text, Num(content.paletteIndex[p]) + ":i" + Num(start));
         }
     }
+    return text;
+}
 
-    QByteArray& features = files[QStringLiteral("geo2.txt")];
+QByteArray Features(const AtlasContent& content) {
+    static constexpr std::pair<char, const char*> names[] = {
+        {'C', "Coast"}, {'I', "Island"}, {'L', "Lake"}};
+    QByteArray text;
     const FrameBox& f = content.geometry.frame;
     const std::vector<IntPoint> frame{
         {f.x1, f.y1}, {f.x2, f.y1}, {f.x2, f.y2}, {f.x1, f.y2}, {f.x1, f.y1}};
-    Line(features, "Frame,C");
-    Line(features, Num(qint64(frame.size())));
-    Line(features, Path(frame));
+    Line(text, "Frame,C");
+    Line(text, Num(qint64(frame.size())));
+    Line(text, Path(frame));
     for (const CoastLine& c : content.geometry.coasts) {
-        static constexpr std::pair<char, const char*> names[] = {
-            {'C', "Coast"}, {'I', "Island"}, {'L', "Lake"}};
         const auto* name = std::find_if(std::begin(names), std::end(names),
                                         [&](auto e) { return e.first == c.type; });
-        Line(features, QByteArray(name->second) + ',' + c.type);
-        Line(features, Num(qint64(c.path.size())));
-        Line(features, Path(c.path));
+        Line(text, QByteArray(name->second) + ',' + c.type);
+        Line(text, Num(qint64(c.path.size())));
+        Line(text, Path(c.path));
     }
+    return text;
+}
 
-    QByteArray& borders = files[QStringLiteral("bdr2.txt")];
+QByteArray Borders(const AtlasContent& content) {
+    QByteArray text;
     int id = 0;
     for (const BorderChain& b : content.geometry.borders) {
-        const Polity& a = polities[std::size_t(b.polityA)];
-        const Polity& z = polities[std::size_t(b.polityB)];
+        const Polity& a = content.polities[std::size_t(b.polityA)];
+        const Polity& z = content.polities[std::size_t(b.polityB)];
         // Between sovereigns the border is double.
         const char kind = a.sovereignCode != z.sovereignCode ? 's' : 'i';
-        Line(borders, Num(++id) + ':' + a.code + ' ' + z.code);
-        Line(borders, Box(b.path));
-        Line(borders, Path(b.path));
-        Line(borders, kind + Num(presentFrom));
+        Line(text, Num(++id) + ':' + a.code + ' ' + z.code);
+        Line(text, Box(b.path));
+        Line(text, Path(b.path));
+        Line(text, kind + Num(presentFrom));
     }
+    return text;
+}
 
-    QByteArray& water = files[QStringLiteral("wt1.txt")];
-    int seedNumber = 0;
+QByteArray WaterSeeds(const AtlasContent& content) {
+    QByteArray text;
+    int number = 0;
     for (const Seed& s : content.seeds.water) {
-        Line(water, Num(++seedNumber) + ':' + Num(s.x) + ',' + Num(s.y) + ',' + Num(s.size));
+        Line(text, Num(++number) + ':' + Num(s.x) + ',' + Num(s.y) + ',' + Num(s.size));
     }
+    return text;
+}
 
+QByteArray Areas(const AtlasContent& content) {
     // Areas with a stray seed come first: where such a seed spills into a neighbour, the
     // neighbour's own seeds fill over it afterwards, as the renderer fills areas by id.
-    QByteArray& areas = files[QStringLiteral("pt1.txt")];
-    std::vector<std::size_t> areaOrder;
+    std::vector<std::size_t> order;
     for (bool stray : {true, false}) {
-        for (std::size_t p = 0; p < polities.size(); ++p) {
-            if (!content.seeds.areas[p].seeds.empty() &&
-                content.seeds.areas[p].straySeed == stray) {
-                areaOrder.push_back(p);
-            }
+        for (std::size_t p = 0; p < content.polities.size(); ++p) {
+            const AreaSeeds& a = content.seeds.areas[p];
+            if (!a.seeds.empty() && a.straySeed == stray) order.push_back(p);
         }
     }
-    int areaId = 0;
-    for (std::size_t p : areaOrder) {
+    QByteArray text;
+    int id = 0;
+    for (std::size_t p : order) {
         const AreaSeeds& a = content.seeds.areas[p];
-        QByteArray line = Num(++areaId) + ':';
+        QByteArray line = Num(++id) + ':';
         for (std::size_t i = 0; i < a.seeds.size(); ++i) {
             if (i) line += ' ';
             line += Num(a.seeds[i].x) + ',' + Num(a.seeds[i].y) + ',' + Num(a.seeds[i].size);
         }
-        Line(areas, line);
-        Line(areas, Num(presentFrom) + ',' + Num(content.paletteIndex[p]));
+        Line(text, line);
+        Line(text, Num(presentFrom) + ',' + Num(content.paletteIndex[p]));
     }
+    return text;
+}
 
-    // One place per polity that has a label point, numbered in polity order.
-    std::vector<int> placeOf(polities.size(), 0);
+// One place per polity that has a label point, numbered in polity order; 0 for none.
+std::vector<int> PlaceNumbers(const AtlasContent& content) {
+    std::vector<int> placeOf(content.polities.size(), 0);
     int places = 0;
-    for (std::size_t p = 0; p < polities.size(); ++p) {
+    for (std::size_t p = 0; p < content.polities.size(); ++p) {
         if (content.seeds.areas[p].labelDepth >= 0) placeOf[p] = ++places;
     }
-    for (const char* language : languages) {
-        QByteArray& text = files[QLatin1String(language) + QStringLiteral("/places.mit")];
-        Line(text, "places");
-        for (std::size_t p = 0; p < polities.size(); ++p) {
-            if (!placeOf[p]) continue;
-            const AreaSeeds& a = content.seeds.areas[p];
-            const int fontsize =
-                std::clamp(int(std::lround(std::sqrt(std::max(a.landArea, 0.0)) / 250)), 1, 99);
-            Line(text, Num(placeOf[p]) + ':' + PolityLabel(polities[p].name, language));
-            Line(text, ':' + Num(a.label.x) + ' ' + Num(a.label.y) + ' ' + Num(a.label.x) + ' ' +
-                           Num(a.label.y) + ' ' + Num(a.box.x1) + ' ' + Num(a.box.y1) + ' ' +
-                           Num(a.box.x2) + ' ' + Num(a.box.y2) + ' ' + Num(fontsize) + ' ' +
-                           Num(presentFrom) + ' ' + Num(presentTo));
-            Line(text, QByteArray());
-        }
-    }
+    return placeOf;
+}
 
-    QByteArray& clickNames = files[QStringLiteral("cnam1.txt")];
+QByteArray Places(const AtlasContent& content, const std::vector<int>& placeOf,
+                  const QByteArray& language) {
+    QByteArray text;
+    Line(text, "places");
+    for (std::size_t p = 0; p < content.polities.size(); ++p) {
+        if (!placeOf[p]) continue;
+        const AreaSeeds& a = content.seeds.areas[p];
+        // Grows with the country, so that a label shows (at 18 x scale x size above 8 pixels)
+        // once the country is some 90 pixels across.
+        const int fontsize =
+            std::clamp(int(std::lround(std::sqrt(std::max(a.landArea, 0.0)) / 200)), 1, 99);
+        Line(text, Num(placeOf[p]) + ':' + PolityLabel(content.polities[p].name, language));
+        Line(text, ':' + Num(a.label.x) + ' ' + Num(a.label.y) + ' ' + Num(a.label.x) + ' ' +
+                       Num(a.label.y) + ' ' + Num(a.box.x1) + ' ' + Num(a.box.y1) + ' ' +
+                       Num(a.box.x2) + ' ' + Num(a.box.y2) + ' ' + Num(fontsize) + ' ' +
+                       Num(presentFrom) + ' ' + Num(presentTo));
+        Line(text, QByteArray());
+    }
+    return text;
+}
+
+// Line n names the place of palette index n.
+QByteArray ClickNames(const AtlasContent& content, const std::vector<int>& placeOf) {
     std::vector<int> placeOfIndex(paletteSize + 1, 0);
-    for (std::size_t p = 0; p < polities.size(); ++p)
+    for (std::size_t p = 0; p < content.polities.size(); ++p) {
         placeOfIndex[std::size_t(content.paletteIndex[p])] = placeOf[p];
+    }
+    QByteArray text;
     for (int i = 1; i <= paletteSize; ++i) {
         const int place = placeOfIndex[std::size_t(i)];
-        Line(clickNames,
-             Num(i) + ':' + (place ? Num(presentFrom) + ",p" + Num(place) : QByteArray()));
+        Line(text, Num(i) + ':' + (place ? Num(presentFrom) + ",p" + Num(place) : QByteArray()));
     }
+    return text;
+}
 
-    QByteArray& placeNames = files[QStringLiteral("dnam1.txt")];
-    for (int place = 1; place <= places; ++place)
-        Line(placeNames, Num(place) + ":i" + Num(presentFrom));
+QByteArray PlaceNames(const std::vector<int>& placeOf) {
+    QByteArray text;
+    for (int place : placeOf) {
+        if (place) Line(text, Num(place) + ":i" + Num(presentFrom));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::map<QString, QByteArray> MakeAtlasFiles(const AtlasContent& content) {
+    const std::vector<int> placeOf = PlaceNumbers(content);
+    std::map<QString, QByteArray> files = {
+        {QStringLiteral("clrs.txt"), ColourTable(content)},
+        {QStringLiteral("eus.txt"), Memberships(content)},
+        {QStringLiteral("geo2.txt"), Features(content)},
+        {QStringLiteral("bdr2.txt"), Borders(content)},
+        {QStringLiteral("wt1.txt"), WaterSeeds(content)},
+        {QStringLiteral("pt1.txt"), Areas(content)},
+        {QStringLiteral("cnam1.txt"), ClickNames(content, placeOf)},
+        {QStringLiteral("dnam1.txt"), PlaceNames(placeOf)},
+    };
+    for (const char* language : languages) {
+        files[QLatin1String(language) + QStringLiteral("/places.mit")] =
+            Places(content, placeOf, language);
+    }
     return files;
 }
 

@@ -369,69 +369,76 @@ std::vector<IntPoint> SimplifyPath(const std::vector<IntPoint>& path,
     return out;
 }
 
-AtlasGeometry BuildAtlasGeometry(const std::vector<Cell>& cells, const FrameBox& frame,
-                                 double tolerance, double smallestIsland) {
-    EdgeTable table;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-        for (const auto& polygon : cells[c].polygons) {
-            for (const Ring& ring : polygon) {
-                for (std::size_t i = 0; i < ring.size(); ++i) {
-                    table.Add(int(c), ring[i], ring[(i + 1) % ring.size()]);
-                }
-            }
-        }
-    }
-    std::vector<DirectedEdge> coastEdges;
-    std::map<std::pair<int, int>, std::vector<DirectedEdge>> borderEdges;
-    std::vector<int> degree(table.points.size(), 0);
+namespace {
+
+// The edges that become lines: coast edges in the direction of their cell, border edges by the
+// pair of polities they divide, and how many such edges meet at each vertex.
+struct LineEdges {
+    std::vector<DirectedEdge> coast;
+    std::map<std::pair<int, int>, std::vector<DirectedEdge>> border;
+    std::vector<int> degree;
+};
+
+LineEdges ClassifyEdges(const std::vector<Cell>& cells, const FrameBox& frame,
+                        const EdgeTable& table) {
+    LineEdges out;
+    out.degree.assign(table.points.size(), 0);
     for (const EdgeUse& e : table.edges) {
-        if (OnFrame(table.points[e.vertexA], table.points[e.vertexB], frame)) continue;
+        if (OnFrame(table.points[std::size_t(e.vertexA)], table.points[std::size_t(e.vertexB)],
+                    frame)) {
+            continue;
+        }
         if (e.uses == 1) {
-            coastEdges.push_back(e.forward[0] ? DirectedEdge{e.vertexA, e.vertexB}
-                                              : DirectedEdge{e.vertexB, e.vertexA});
+            out.coast.push_back(e.forward[0] ? DirectedEdge{e.vertexA, e.vertexB}
+                                             : DirectedEdge{e.vertexB, e.vertexA});
         } else {
             if (e.cell[0] == e.cell[1]) continue;  // a sliver traced twice by one cell
             const int p = cells[std::size_t(e.cell[0])].polity;
             const int q = cells[std::size_t(e.cell[1])].polity;
             if (p == q) continue;
-            borderEdges[{std::min(p, q), std::max(p, q)}].push_back({e.vertexA, e.vertexB});
+            out.border[{std::min(p, q), std::max(p, q)}].push_back({e.vertexA, e.vertexB});
         }
-        ++degree[std::size_t(e.vertexA)];
-        ++degree[std::size_t(e.vertexB)];
+        ++out.degree[std::size_t(e.vertexA)];
+        ++out.degree[std::size_t(e.vertexB)];
     }
+    return out;
+}
 
-    AtlasGeometry geometry;
-    geometry.frame = frame;
-    std::vector<std::vector<int>> coastChains = DirectedChains(coastEdges, table.points);
-    std::vector<std::pair<std::pair<int, int>, std::vector<int>>> borderChains;
-    for (const auto& [pair, edges] : borderEdges) {
-        for (auto& chain : UndirectedChains(edges))
-            borderChains.push_back({pair, std::move(chain)});
+// Simplifies chains of vertex ids, keeping every junction and chain end where it is, so that
+// every line still ends on the line it meets.
+class ChainSimplifier {
+public:
+    ChainSimplifier(const EdgeTable& table, const std::vector<int>& degree, double tolerance)
+        : table_(table), tolerance_(tolerance), pinned_(degree.size(), 0) {
+        for (std::size_t v = 0; v < degree.size(); ++v)
+            pinned_[v] = degree[v] != 2;
     }
-    // Junctions stay where they are, so that every line still ends on the line it meets.
-    std::vector<char> pinned(table.points.size(), 0);
-    for (std::size_t v = 0; v < degree.size(); ++v)
-        pinned[v] = degree[v] != 2;
-    for (const auto& chain : coastChains) {
-        if (chain.front() != chain.back())
-            pinned[std::size_t(chain.front())] = pinned[std::size_t(chain.back())] = 1;
+    void PinEnds(const std::vector<int>& chain) {
+        if (chain.front() == chain.back()) return;
+        pinned_[std::size_t(chain.front())] = pinned_[std::size_t(chain.back())] = 1;
     }
-    for (const auto& [pair, chain] : borderChains) {
-        pinned[std::size_t(chain.front())] = pinned[std::size_t(chain.back())] = 1;
-    }
-    const auto simplify = [&](const std::vector<int>& chain) {
+    std::vector<IntPoint> Simplify(const std::vector<int>& chain) const {
         std::vector<IntPoint> path;
         std::vector<std::size_t> keep;
         for (std::size_t i = 0; i < chain.size(); ++i) {
-            path.push_back(table.points[std::size_t(chain[i])]);
-            if (pinned[std::size_t(chain[i])]) keep.push_back(i);
+            path.push_back(table_.points[std::size_t(chain[i])]);
+            if (pinned_[std::size_t(chain[i])]) keep.push_back(i);
         }
-        return SimplifyPath(path, keep, tolerance);
-    };
-    for (const auto& chain : coastChains) {
+        return SimplifyPath(path, keep, tolerance_);
+    }
+
+private:
+    const EdgeTable& table_;
+    double tolerance_;
+    std::vector<char> pinned_;
+};
+
+void AddCoasts(const std::vector<std::vector<int>>& chains, const ChainSimplifier& simplifier,
+               double smallestIsland, AtlasGeometry& geometry) {
+    for (const auto& chain : chains) {
         CoastLine line;
         line.closed = chain.front() == chain.back();
-        line.path = simplify(chain);
+        line.path = simplifier.Simplify(chain);
         if (line.closed) {
             line.area = PathArea(line.path);
             if (line.path.size() < 4 || std::abs(line.area) < smallestIsland) {
@@ -448,8 +455,40 @@ AtlasGeometry BuildAtlasGeometry(const std::vector<Cell>& cells, const FrameBox&
         if (line.type == 'I' && (!mainland || line.area > mainland->area)) mainland = &line;
     }
     if (mainland) mainland->type = 'C';
+}
+
+}  // namespace
+
+AtlasGeometry BuildAtlasGeometry(const std::vector<Cell>& cells, const FrameBox& frame,
+                                 double tolerance, double smallestIsland) {
+    EdgeTable table;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        for (const auto& polygon : cells[c].polygons) {
+            for (const Ring& ring : polygon) {
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    table.Add(int(c), ring[i], ring[(i + 1) % ring.size()]);
+                }
+            }
+        }
+    }
+    const LineEdges edges = ClassifyEdges(cells, frame, table);
+    const std::vector<std::vector<int>> coastChains = DirectedChains(edges.coast, table.points);
+    std::vector<std::pair<std::pair<int, int>, std::vector<int>>> borderChains;
+    for (const auto& [pair, list] : edges.border) {
+        for (auto& chain : UndirectedChains(list))
+            borderChains.push_back({pair, std::move(chain)});
+    }
+    ChainSimplifier simplifier(table, edges.degree, tolerance);
+    for (const auto& chain : coastChains)
+        simplifier.PinEnds(chain);
+    for (const auto& [pair, chain] : borderChains)
+        simplifier.PinEnds(chain);
+
+    AtlasGeometry geometry;
+    geometry.frame = frame;
+    AddCoasts(coastChains, simplifier, smallestIsland, geometry);
     for (auto& [pair, chain] : borderChains) {
-        BorderChain border{pair.first, pair.second, simplify(chain)};
+        BorderChain border{pair.first, pair.second, simplifier.Simplify(chain)};
         if (Less(border.path.back(), border.path.front())) {
             std::reverse(border.path.begin(), border.path.end());
         }

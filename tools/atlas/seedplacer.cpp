@@ -173,13 +173,11 @@ double LineIndex::Distance(double x, double y, double cap) const {
     return best;
 }
 
-SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
-                    const AtlasGeometry& geometry, int landSpacing, int waterSpacing) {
-    const LineIndex lines(geometry);
-    const FrameBox& frame = geometry.frame;
+namespace {
+
+// Every polygon of every cell, with the box and land area of each polity on the way.
+std::vector<PolygonRef> CollectPolygons(const std::vector<Cell>& cells, SeedPlan& plan) {
     std::vector<PolygonRef> polygons;
-    SeedPlan plan;
-    plan.areas.resize(polityCount);
     for (AreaSeeds& a : plan.areas) {
         a.box = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                  std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
@@ -196,26 +194,32 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
                 area.landArea += SignedArea(r);
         }
     }
-    const auto offer = [&](AreaSeeds& area, IntPoint at, double depth) {
-        const int size = SizeFor(depth, areaThreshold);
-        if (size >= 1) area.seeds.push_back({at.x, at.y, size});
-        if (depth > area.labelDepth) {
-            area.label = at;
-            area.labelDepth = depth;
-        }
-        return size >= 1;
-    };
+    return polygons;
+}
 
+// A seed when the point lies deep enough; the deepest point offered is the label.
+bool Offer(AreaSeeds& area, IntPoint at, double depth) {
+    const int size = SizeFor(depth, areaThreshold);
+    if (size >= 1) area.seeds.push_back({at.x, at.y, size});
+    if (depth > area.labelDepth) {
+        area.label = at;
+        area.labelDepth = depth;
+    }
+    return size >= 1;
+}
+
+void PlaceLandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
+                    const FrameBox& frame, int spacing, SeedPlan& plan) {
     int columns = 0, rows = 0;
-    std::vector<int> owner = RasterOwners(polygons, frame, landSpacing, columns, rows);
+    const std::vector<int> owner = RasterOwners(polygons, frame, spacing, columns, rows);
     std::vector<char> seeded(polygons.size(), 0);
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < columns; ++i) {
             const int p = owner[std::size_t(j) * std::size_t(columns) + std::size_t(i)];
             if (p < 0) continue;
-            const IntPoint at{frame.x1 + (2 * i + 1) * landSpacing / 2,
-                              frame.y1 + (2 * j + 1) * landSpacing / 2};
-            if (offer(plan.areas[std::size_t(polygons[std::size_t(p)].polity)], at,
+            const IntPoint at{frame.x1 + (2 * i + 1) * spacing / 2,
+                              frame.y1 + (2 * j + 1) * spacing / 2};
+            if (Offer(plan.areas[std::size_t(polygons[std::size_t(p)].polity)], at,
                       lines.Distance(at.x, at.y, largestDepth))) {
                 seeded[std::size_t(p)] = 1;
             }
@@ -224,27 +228,31 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
     for (std::size_t p = 0; p < polygons.size(); ++p) {
         if (seeded[p]) continue;
         const Deepest d = DeepestPoint(*polygons[p].rings, lines, [](int, int) { return false; });
-        if (d.depth >= 0) offer(plan.areas[std::size_t(polygons[p].polity)], d.at, d.depth);
+        if (d.depth >= 0) Offer(plan.areas[std::size_t(polygons[p].polity)], d.at, d.depth);
     }
-
     for (AreaSeeds& area : plan.areas) {
         if (area.seeds.empty() && area.labelDepth >= strayDepth) {
             area.seeds.push_back({area.label.x, area.label.y, 1});
             area.straySeed = true;
         }
     }
+}
 
+void PlaceWaterSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
+                     const AtlasGeometry& geometry, int spacing, SeedPlan& plan) {
     std::vector<std::vector<Ring>> lakes;
     for (const CoastLine& c : geometry.coasts) {
         if (c.type == 'L') lakes.push_back({Ring(c.path.begin(), c.path.end() - 1)});
     }
     std::vector<char> lakeSeeded(lakes.size(), 0);
-    owner = RasterOwners(polygons, frame, waterSpacing, columns, rows);
+    const FrameBox& frame = geometry.frame;
+    int columns = 0, rows = 0;
+    const std::vector<int> owner = RasterOwners(polygons, frame, spacing, columns, rows);
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < columns; ++i) {
             if (owner[std::size_t(j) * std::size_t(columns) + std::size_t(i)] >= 0) continue;
-            const IntPoint at{frame.x1 + (2 * i + 1) * waterSpacing / 2,
-                              frame.y1 + (2 * j + 1) * waterSpacing / 2};
+            const IntPoint at{frame.x1 + (2 * i + 1) * spacing / 2,
+                              frame.y1 + (2 * j + 1) * spacing / 2};
             const int size = SizeFor(lines.Distance(at.x, at.y, largestDepth), waterThreshold);
             if (size < 1) continue;
             std::size_t lake = 0;
@@ -266,5 +274,17 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
         const int size = d.depth >= 0 ? SizeFor(d.depth, waterThreshold) : 0;
         if (size >= 1) plan.water.push_back({d.at.x, d.at.y, -size});
     }
+}
+
+}  // namespace
+
+SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
+                    const AtlasGeometry& geometry, int landSpacing, int waterSpacing) {
+    const LineIndex lines(geometry);
+    SeedPlan plan;
+    plan.areas.resize(polityCount);
+    const std::vector<PolygonRef> polygons = CollectPolygons(cells, plan);
+    PlaceLandSeeds(polygons, lines, geometry.frame, landSpacing, plan);
+    PlaceWaterSeeds(polygons, lines, geometry, waterSpacing, plan);
     return plan;
 }
