@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include "data/textfields.h"
+
 // Change tokens: a two-letter code, an argument of at least one byte without blanks, and one
 // terminating blank, filed in the slot of timeline that belongs to their date code.
 
@@ -39,14 +41,9 @@ ValueArgument SplitValueArgument(QByteArrayView argument);
 // shorter than three bytes, which is the empty piece after the final blank.
 template <typename Visit>
 void ForEachToken(QByteArrayView slotText, Visit&& visit) {
-    qsizetype start = 0;
-    while (true) {
-        qsizetype blank = slotText.indexOf(' ', start);
-        if (blank < 0) blank = slotText.size();
-        const QByteArrayView piece = slotText.sliced(start, blank - start);
-        if (piece.size() < 3) return;
+    ForEachPiece(slotText, [&](QByteArrayView piece) {
+        if (piece.size() < 3) return false;
         visit(ChangeToken{piece.first(2), piece.sliced(2)});
-        if (blank >= slotText.size()) return;
-        start = blank + 1;
-    }
+        return true;
+    });
 }

@@ -10,7 +10,6 @@
 #include <QByteArrayList>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -90,14 +89,8 @@ void CreateRecords(Boxes& boxes) {
 }  // namespace
 
 qint64 DecimalIntegerPart(QByteArrayView text) {
-    const QByteArrayView t = text.trimmed();
-    const char* first = t.data();
-    const char* last = t.data() + t.size();
-    if (first != last && *first == '+') ++first;
-    double value = 0.0;
-    const std::from_chars_result read = std::from_chars(first, last, value);
-    if (read.ec != std::errc() || !(std::abs(value) < largestDecimal)) return 0;
-    return qint64(value);
+    const double value = ParseDecimal(text);
+    return std::abs(value) < largestDecimal ? qint64(value) : 0;
 }
 
 void LoadMemberships() {

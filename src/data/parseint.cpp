@@ -1,5 +1,7 @@
 #include "data/parseint.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -44,4 +46,14 @@ qint64 ParseInt(QByteArrayView text) {
     }
     if (saturated) return negative ? std::numeric_limits<qint64>::min() : qint64(limit);
     return negative ? -qint64(result) : qint64(result);
+}
+
+double ParseDecimal(QByteArrayView text) {
+    const QByteArrayView t = text.trimmed();
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (first != last && *first == '+') ++first;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    return read.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }

@@ -22,8 +22,12 @@ qsizetype CharacterOffset(QByteArrayView text, qsizetype index) {
 }  // namespace
 
 QByteArrayList SplitAtBlanks(QByteArrayView text) {
-    if (text.isEmpty()) return {};
-    return text.toByteArray().split(' ');
+    QByteArrayList pieces;
+    ForEachPiece(text, [&](QByteArrayView piece) {
+        pieces.append(piece.toByteArray());
+        return true;
+    });
+    return pieces;
 }
 
 QByteArrayView FieldAt(const QByteArrayList& fields, qsizetype i) {

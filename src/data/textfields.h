@@ -10,8 +10,22 @@
 // Place and city coordinates are written on a grid this many map units wide.
 inline constexpr double gridFactor = 175.0 / 24.0;
 
-// The pieces between single blanks: two blanks in a row give an empty piece. The empty text has
-// no pieces.
+// Calls visit(piece) for each piece between single blanks, in order, until visit returns false.
+// Two blanks in a row give an empty piece; the empty text has no pieces. Allocates nothing.
+template <typename Visit>
+void ForEachPiece(QByteArrayView text, Visit&& visit) {
+    if (text.isEmpty()) return;
+    qsizetype start = 0;
+    while (true) {
+        qsizetype blank = text.indexOf(' ', start);
+        if (blank < 0) blank = text.size();
+        if (!visit(text.sliced(start, blank - start))) return;
+        if (blank >= text.size()) return;
+        start = blank + 1;
+    }
+}
+
+// The pieces between single blanks, as ForEachPiece walks them.
 QByteArrayList SplitAtBlanks(QByteArrayView text);
 
 // Piece i (from 0), or the empty text when the line has fewer pieces.

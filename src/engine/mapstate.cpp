@@ -3,6 +3,7 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/parseint.h"
+#include "data/textfields.h"
 #include "data/viewstate.h"
 #include "engine/clickname.h"
 #include "engine/datedisplay.h"
@@ -11,35 +12,10 @@
 #include "engine/maprenderer.h"
 #include "platform/messagebox.h"
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 
 namespace {
-
-// Calls visit(entry) for each entry of a history split at single blanks until visit returns
-// false. An empty text has no entries.
-template <typename Visit>
-void ForEachEntry(QByteArrayView history, Visit&& visit) {
-    if (history.isEmpty()) return;
-    qsizetype start = 0;
-    while (true) {
-        qsizetype blank = history.indexOf(' ', start);
-        if (blank < 0) blank = history.size();
-        if (!visit(history.sliced(start, blank - start))) return;
-        if (blank >= history.size()) return;
-        start = blank + 1;
-    }
-}
-
-// The decimal number at the start of the text, 0 when there is none.
-double DecimalValue(QByteArrayView text) {
-    while (!text.isEmpty() && text.front() == ' ')
-        text = text.sliced(1);
-    double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
-}
 
 qint64 KindDateCode(QByteArrayView entry) {
     return ParseInt(entry.sliced(qMin<qsizetype>(1, entry.size())));
@@ -74,7 +50,7 @@ void ComputeBorders(qint64 dateCode) {
         if (events->isEmpty()) continue;
         const qint64 j = events - first;
         int level = 0;
-        ForEachEntry(*events, [&](QByteArrayView entry) {
+        ForEachPiece(*events, [&](QByteArrayView entry) {
             if (KindDateCode(entry) > dateCode) return false;
             level += BorderStep(Kind(entry));
             return true;
@@ -99,7 +75,7 @@ void ComputeAreas(qint64 dateCode) {
         if (history->isEmpty()) continue;  // most ids have no area
         const qint64 k = history - first;
         QByteArrayView value = "0";
-        ForEachEntry(*history, [&](QByteArrayView entry) {
+        ForEachPiece(*history, [&](QByteArrayView entry) {
             const qsizetype comma = entry.indexOf(',');
             if (ParseInt(comma < 0 ? entry : entry.first(comma)) > dateCode) return false;
             value = comma < 0 ? QByteArrayView() : entry.sliced(comma + 1);
@@ -119,7 +95,7 @@ void ComputeAreas(qint64 dateCode) {
 void ComputePlaceNames(qint64 dateCode) {
     for (qint64 i = 1; placetype* place = RecordAt(atlas.places, i); ++i) {
         place->active = false;
-        ForEachEntry(place->evodata, [&](QByteArrayView entry) {
+        ForEachPiece(place->evodata, [&](QByteArrayView entry) {
             if (KindDateCode(entry) > dateCode) return false;
             if (Kind(entry) == 'i')
                 place->active = true;
@@ -133,9 +109,9 @@ void ComputePlaceNames(qint64 dateCode) {
 void ComputeClickNames(qint64 dateCode) {
     for (qint64 m = 1; clicknametype* clickName = RecordAt(atlas.clickNames, m); ++m) {
         QByteArrayView reference = "0";
-        ForEachEntry(clickName->evodata, [&](QByteArrayView entry) {
+        ForEachPiece(clickName->evodata, [&](QByteArrayView entry) {
             const qsizetype comma = entry.indexOf(',');
-            if (DecimalValue(comma < 0 ? entry : entry.first(comma)) > double(dateCode))
+            if (ParseDecimal(comma < 0 ? entry : entry.first(comma)) > double(dateCode))
                 return false;
             reference = comma < 0 ? QByteArrayView() : entry.sliced(qMin(comma + 2, entry.size()));
             return true;
@@ -149,9 +125,9 @@ void ComputeMemberships(qint64 dateCode) {
         EUmemtype* member = atlas.euMembers[n].get();
         if (!member || member->evodata.size() <= 1) continue;  // keeps the status it had
         member->status = false;
-        ForEachEntry(member->evodata, [&](QByteArrayView entry) {
+        ForEachPiece(member->evodata, [&](QByteArrayView entry) {
             const QByteArrayView code = entry.sliced(qMin<qsizetype>(1, entry.size()));
-            if (DecimalValue(code) > double(dateCode)) return false;
+            if (ParseDecimal(code) > double(dateCode)) return false;
             if (Kind(entry) == 'i')
                 member->status = true;
             else if (Kind(entry) == 'o')
@@ -175,7 +151,7 @@ void SetBorderBox(qint64 slot, qint64 borderId) {
         atlas.borderBoxText.Contains(id) ? QByteArrayView(atlas.borderBoxText[id]) : "";
     double field[4] = {0.0, 0.0, 0.0, 0.0};
     int n = 0;
-    ForEachEntry(text, [&](QByteArrayView piece) {
+    ForEachPiece(text, [&](QByteArrayView piece) {
         field[n++] = double(ParseInt(piece));
         return n < 4;
     });

@@ -59,3 +59,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseIntTest, testing::ValuesIn(parseCases), [](
 });
 
 }  // namespace
+
+namespace {
+
+struct DecimalCase {
+    const char* text;
+    double expected;
+};
+
+TEST(ParseDecimalTest, ReadsTheNumberAtTheStart) {
+    const DecimalCase cases[] = {
+        {"14500", 14500.0},     {" 12.7 ", 12.7}, {"+8", 8.0},  {"-3.5", -3.5},
+        {"14500,p12", 14500.0}, {"", 0.0},        {"x12", 0.0}, {"1e3", 1000.0},
+        {"inf", 0.0},           {"nan", 0.0},
+    };
+    for (const DecimalCase& c : cases)
+        EXPECT_EQ(ParseDecimal(c.text), c.expected) << c.text;
+}
+
+}  // namespace
