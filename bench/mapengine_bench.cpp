@@ -1,8 +1,5 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
-#include "data/filestore.h"
-#include "data/loadatlasdata.h"
-#include "data/loadtexttables.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
@@ -11,16 +8,15 @@
 #include "engine/timelinestepping.h"
 #include "platform/picture.h"
 #include "platform/randomgenerator.h"
+#include "support/enginefixture.h"
 
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 // Every figure is also given as a multiple of one plain copy of a picture of the same size
@@ -62,26 +58,12 @@ int TokenCount(const QByteArray& slot) {
 // Centres the view on the whole atlas, every border box and every seed, and picks the scale that
 // shows it all.
 void FitView() {
-    double x1 = std::numeric_limits<double>::max(), y1 = x1;
-    double x2 = -x1, y2 = -x1;
-    auto include = [&](double x, double y) {
-        x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
-    };
-    for (qint64 id = 0; id <= atlasValues.maxBorderId; ++id) {
-        const QList<QByteArray> f = atlas.borderBoxText[id].split(' ');
-        if (f.size() < 4) continue;
-        include(f[0].toDouble(), f[1].toDouble());
-        include(f[2].toDouble(), f[3].toDouble());
-    }
-    for (qint64 id = 0; id <= atlas.pointSeeds.upperBound; ++id)
-        for (const SeedPoint& seed : AreaSeeds(id))
-            include(seed.x, seed.y);
-    for (qint64 m = 1; WaterSeedAt(m).kind != WaterSeed::End; ++m)
-        include(WaterSeedAt(m).seed.x, WaterSeedAt(m).seed.y);
-    if (x2 <= x1 || y2 <= y1) x1 = y1 = 0, x2 = y2 = 1000;
-    centreX = (x1 + x2) / 2;
-    centreY = (y1 + y2) / 2;
-    fitScale = std::min(canvasWidth / (x2 - x1), canvasHeight / (y2 - y1)) * 0.95;
+    MapBounds bounds = AtlasBounds();
+    if (bounds.Empty()) bounds = {0, 0, 1000, 1000};
+    FitViewTo(bounds, canvasWidth, canvasHeight, 0.95);
+    centreX = view.viewMapX;
+    centreY = view.viewMapY;
+    fitScale = view.scale;
 }
 
 void UseView(double scale, int width, int height) {
@@ -97,23 +79,12 @@ std::unique_ptr<SystemRandom> randomGenerator;
 // The start-up of the program, as far as the engine needs it, and the main window's pictures.
 void LoadAtlas() {
     randomGenerator = std::make_unique<SystemRandom>();
-    atlasValues.rng = randomGenerator.get();
-    view.minDate = 1000.0;
-    view.maxDate = 2003.0;
-    RegisterEmbeddedFiles();
-    atlasValues.language = "en";
-    LoadTextTables();
-    view.rotationCos = 1.0;
-    view.rotationSin = 0.0;
-    atlasValues.gamma = 1.0;
-    LoadAtlasData();
+    LoadPackedAtlas("en", *randomGenerator);
 
     display.showCountryNames = display.showCities = display.showCityNames = true;
     display.showHeadlines = display.closeBorderGaps = true;
     display.speedLevel = 8;
-    engine.mapPicture = std::make_shared<Picture>(canvasWidth, canvasHeight);
-    engine.mapCache = std::make_shared<Picture>(canvasWidth, canvasHeight);
-    engine.baseCache = std::make_shared<Picture>(canvasWidth, canvasHeight);
+    MakeMapPictures(canvasWidth, canvasHeight);
     engine.mapWidth = canvasWidth;
     engine.mapHeight = canvasHeight;
     FitView();

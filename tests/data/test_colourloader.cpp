@@ -4,21 +4,15 @@
 #include "data/filestore.h"
 #include "support/plainfiles.h"
 #include "support/recordingmessagebox.h"
+#include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 #include <string>
 
 namespace {
-
-std::string Hex(Color c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06X", c);
-    return text;
-}
 
 class ColourLoaderTest : public testing::Test {
 protected:
@@ -71,11 +65,11 @@ TEST_F(ColourLoaderTest, AColourLineGivesItsEntryAndGrayVariant) {
         random = ScriptedRandom(c.draws);
         UseColourTable(CrLfLines({c.line, "end of table", "99,99,99"}));
         ReadColourTable();
-        EXPECT_EQ(Hex(atlas.paletteRGB[1]), Hex(c.rgb));
-        EXPECT_EQ(Hex(atlas.paletteGray[1]), Hex(c.gray));
+        EXPECT_EQ(Rgb(atlas.paletteRGB[1]), Rgb(c.rgb));
+        EXPECT_EQ(Rgb(atlas.paletteGray[1]), Rgb(c.gray));
         EXPECT_EQ(random.draws, c.drawCount);
-        EXPECT_EQ(Hex(atlas.paletteRGB[2]), "#FFFFFF");
-        EXPECT_EQ(Hex(atlas.paletteRGB[3]), "#000000");
+        EXPECT_EQ(Rgb(atlas.paletteRGB[2]), "#FFFFFF");
+        EXPECT_EQ(Rgb(atlas.paletteRGB[3]), "#000000");
     }
 }
 
@@ -89,15 +83,15 @@ TEST_F(ColourLoaderTest, AShortTableEndsAtALineWithoutComma) {
     ReadColourTable();
     const std::size_t before = distinctBlackGrays();
     SpreadGrayPalette();
-    EXPECT_EQ(Hex(atlas.paletteRGB[1]), "#010203");
-    EXPECT_EQ(Hex(atlas.paletteRGB[3]), "#070809");
-    EXPECT_EQ(Hex(atlas.paletteRGB[4]), "#FFFFFF");
-    EXPECT_EQ(Hex(atlas.paletteGray[4]), "#FFFFFF");
+    EXPECT_EQ(Rgb(atlas.paletteRGB[1]), "#010203");
+    EXPECT_EQ(Rgb(atlas.paletteRGB[3]), "#070809");
+    EXPECT_EQ(Rgb(atlas.paletteRGB[4]), "#FFFFFF");
+    EXPECT_EQ(Rgb(atlas.paletteGray[4]), "#FFFFFF");
     for (qint64 l = 5; l <= 256; ++l) {
-        EXPECT_EQ(Hex(atlas.paletteRGB[l]), "#000000") << l;
+        EXPECT_EQ(Rgb(atlas.paletteRGB[l]), "#000000") << l;
         const Color g = atlas.paletteGray[l];
         // Near black: at most 6 above black at first, then 3 more in each of six passes.
-        EXPECT_TRUE((g >> 16) <= 24 && ((g >> 8) & 0xFF) <= 24 && (g & 0xFF) <= 24) << Hex(g);
+        EXPECT_TRUE((g >> 16) <= 24 && ((g >> 8) & 0xFF) <= 24 && (g & 0xFF) <= 24) << Rgb(g);
     }
     // 252 blacks start on at most 4 x 7 x 7 grays; six passes push nearly all apart.
     EXPECT_LE(before, 196u);
@@ -112,9 +106,9 @@ TEST_F(ColourLoaderTest, TheEndOfTheTextEndsTheTableInsteadOfStartingAgain) {
         SetUp();
         UseColourTable(text);
         ReadColourTable();
-        EXPECT_EQ(Hex(atlas.paletteRGB[2]), "#28323C");
-        EXPECT_EQ(Hex(atlas.paletteRGB[3]), "#FFFFFF");
-        EXPECT_EQ(Hex(atlas.paletteRGB[4]), "#000000");
+        EXPECT_EQ(Rgb(atlas.paletteRGB[2]), "#28323C");
+        EXPECT_EQ(Rgb(atlas.paletteRGB[3]), "#FFFFFF");
+        EXPECT_EQ(Rgb(atlas.paletteRGB[4]), "#000000");
         EXPECT_TRUE(AtEnd());
         EXPECT_TRUE(fileStore.dataText.isEmpty()) << "the reader is reset";
     }
@@ -128,9 +122,9 @@ TEST_F(ColourLoaderTest, AFullTableFillsAll256EntriesAndLandColourIsEntry7) {
     }
     UseColourTable(CrLfLines(lines));
     LoadColours();
-    EXPECT_EQ(Hex(atlas.paletteRGB[1]), "#0164FE");
-    EXPECT_EQ(Hex(atlas.paletteRGB[256]), "#0064FF");
-    EXPECT_EQ(Hex(atlasValues.landColor), Hex(atlas.paletteRGB[7]));
+    EXPECT_EQ(Rgb(atlas.paletteRGB[1]), "#0164FE");
+    EXPECT_EQ(Rgb(atlas.paletteRGB[256]), "#0064FF");
+    EXPECT_EQ(Rgb(atlasValues.landColor), Rgb(atlas.paletteRGB[7]));
     for (qint64 l = 1; l <= 256; ++l)
         EXPECT_EQ(atlas.palette[l], atlas.paletteRGB[l]) << l;
 }
@@ -140,10 +134,10 @@ TEST_F(ColourLoaderTest, AMissingTableShowsTheReaderMessageAndLeavesEntry1White)
     atlasValues.rng = &seeded;
     LoadColours();
     EXPECT_EQ(messages.messages, QStringList{"Error 1: "});
-    EXPECT_EQ(Hex(atlas.paletteRGB[1]), "#FFFFFF");
-    EXPECT_EQ(Hex(atlas.paletteGray[1]), "#FFFFFF");
-    EXPECT_EQ(Hex(atlas.paletteRGB[2]), "#000000");
-    EXPECT_EQ(Hex(atlas.paletteRGB[256]), "#000000");
+    EXPECT_EQ(Rgb(atlas.paletteRGB[1]), "#FFFFFF");
+    EXPECT_EQ(Rgb(atlas.paletteGray[1]), "#FFFFFF");
+    EXPECT_EQ(Rgb(atlas.paletteRGB[2]), "#000000");
+    EXPECT_EQ(Rgb(atlas.paletteRGB[256]), "#000000");
     EXPECT_NE(atlas.paletteGray[2], atlas.paletteGray[3]);
 }
 
@@ -165,7 +159,7 @@ TEST_F(ColourLoaderTest, MakeColorCorrectsForGamma) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         atlasValues.gamma = c.gamma;
-        EXPECT_EQ(Hex(MakeColor(c.red, c.green, c.blue)), Hex(c.expected));
+        EXPECT_EQ(Rgb(MakeColor(c.red, c.green, c.blue)), Rgb(c.expected));
     }
 }
 
@@ -188,10 +182,10 @@ TEST_F(GrayPaletteTest, ALaterDuplicateIsPushedWithoutGammaAndWhiteIsLeft) {
     atlasValues.gamma = 2.2;
     random = ScriptedRandom({1, 0, 0, 0, 0, 1});
     SpreadGrayPalette();
-    EXPECT_EQ(Hex(atlas.paletteGray[2]), Hex(first));
-    EXPECT_EQ(Hex(atlas.paletteGray[5]), Hex(first + 0x010000));
-    EXPECT_EQ(Hex(atlas.paletteGray[9]), Hex(first + 0x000001));
-    EXPECT_EQ(Hex(atlas.paletteGray[11]), "#FFFFFF");
+    EXPECT_EQ(Rgb(atlas.paletteGray[2]), Rgb(first));
+    EXPECT_EQ(Rgb(atlas.paletteGray[5]), Rgb(first + 0x010000));
+    EXPECT_EQ(Rgb(atlas.paletteGray[9]), Rgb(first + 0x000001));
+    EXPECT_EQ(Rgb(atlas.paletteGray[11]), "#FFFFFF");
     EXPECT_EQ(random.draws, 6) << "a second pass finds nothing and ends";
 }
 
@@ -201,7 +195,7 @@ TEST_F(GrayPaletteTest, SixPassesAtMostAndChannelsStayInRange) {
     atlas.paletteGray[2] = 0x000000;
     random = ScriptedRandom({}, -3);  // black can never move down
     SpreadGrayPalette();
-    EXPECT_EQ(Hex(atlas.paletteGray[2]), "#000000");
+    EXPECT_EQ(Rgb(atlas.paletteGray[2]), "#000000");
     EXPECT_EQ(random.draws, 6 * 3);
 }
 
@@ -212,7 +206,7 @@ TEST_F(ColourLoaderTest, PalePaletteIsFixedNearWhite) {
         {1, 0xE5E5E5}, {2, 0xE5E5E6}, {7, 0xE5E5EB}, {8, 0xE5E6E5}, {50, 0xE6E5E5}, {256, 0xEAE6E8},
     };
     for (const auto& [entry, expected] : cases) {
-        EXPECT_EQ(Hex(atlas.palettePale[entry]), Hex(expected)) << "entry " << entry;
+        EXPECT_EQ(Rgb(atlas.palettePale[entry]), Rgb(expected)) << "entry " << entry;
     }
     std::set<Color> pale(atlas.palettePale.begin() + 1, atlas.palettePale.end());
     EXPECT_EQ(pale.size(), 256u);
@@ -237,19 +231,19 @@ TEST_F(ColourLoaderTest, TheSchemeAtStartUpChoosesRolesAndPalette) {
             {"10,20,30", "40,50,60", "70,80,90", "1,1,1", "2,2,2", "3,3,3", "200,100,50", ""}));
         LoadColours();
         const AtlasValues& v = atlasValues;
-        EXPECT_EQ(Hex(v.seaColor), Hex(c.sea));
-        EXPECT_EQ(Hex(v.lakeColor), Hex(c.lake));
-        EXPECT_EQ(Hex(v.coastColor), Hex(c.coast));
-        EXPECT_EQ(Hex(v.riverColor), Hex(c.river));
-        EXPECT_EQ(Hex(v.borderColor), "#000000");
-        EXPECT_EQ(Hex(v.seaColorRGB), "#3070A0");
-        EXPECT_EQ(Hex(v.seaColorGray), "#BBBBC0");
+        EXPECT_EQ(Rgb(v.seaColor), Rgb(c.sea));
+        EXPECT_EQ(Rgb(v.lakeColor), Rgb(c.lake));
+        EXPECT_EQ(Rgb(v.coastColor), Rgb(c.coast));
+        EXPECT_EQ(Rgb(v.riverColor), Rgb(c.river));
+        EXPECT_EQ(Rgb(v.borderColor), "#000000");
+        EXPECT_EQ(Rgb(v.seaColorRGB), "#3070A0");
+        EXPECT_EQ(Rgb(v.seaColorGray), "#BBBBC0");
         const Table<Color, 256>& active = c.gray ? atlas.paletteGray : atlas.paletteRGB;
         for (qint64 l = 1; l <= 256; ++l)
             EXPECT_EQ(atlas.palette[l], active[l]) << l;
-        EXPECT_EQ(Hex(v.landColor), Hex(active[7]));
-        EXPECT_EQ(Hex(v.labelColor), "#000000");
-        EXPECT_EQ(Hex(v.labelDark), "#202020");
+        EXPECT_EQ(Rgb(v.landColor), Rgb(active[7]));
+        EXPECT_EQ(Rgb(v.labelColor), "#000000");
+        EXPECT_EQ(Rgb(v.labelDark), "#202020");
     }
 }
 
@@ -257,10 +251,10 @@ TEST_F(ColourLoaderTest, LabelDarkAndRolesFollowGamma) {
     atlasValues.gamma = 2.2;
     UseColourTable(CrLfLines({"128,64,0", ""}));
     LoadColours();
-    EXPECT_EQ(Hex(atlas.paletteRGB[1]), "#BA8800");
-    EXPECT_EQ(Hex(atlasValues.labelDark), Hex(MakeColor(32, 32, 32)));
-    EXPECT_NE(Hex(atlasValues.labelDark), "#202020");
-    EXPECT_EQ(Hex(atlasValues.seaColorRGB), Hex(MakeColor(48, 112, 160)));
+    EXPECT_EQ(Rgb(atlas.paletteRGB[1]), "#BA8800");
+    EXPECT_EQ(Rgb(atlasValues.labelDark), Rgb(MakeColor(32, 32, 32)));
+    EXPECT_NE(Rgb(atlasValues.labelDark), "#202020");
+    EXPECT_EQ(Rgb(atlasValues.seaColorRGB), Rgb(MakeColor(48, 112, 160)));
 }
 
 }  // namespace

@@ -4,43 +4,28 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/filestore.h"
-#include "data/loadatlasdata.h"
-#include "data/loadtexttables.h"
 #include "data/viewstate.h"
+#include "support/packedatlas.h"
 #include "support/plainfiles.h"
 #include "support/recordingmessagebox.h"
+#include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
 
-#include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr double gridFactor = 175.0 / 24.0;
 
-std::string Rgb(Color c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06X", unsigned(c));
-    return text;
-}
-
-// The start-up's order: files registered, language set, text tables, then the atlas files.
 void LoadTestAtlas(const QByteArray& language, RandomGenerator& rng) {
-    ResetFileStore();
-    ResetAtlasTables();
-    ResetAtlasValues();
-    ResetViewState();
-    RegisterEmbeddedFiles();
-    atlasValues.language = language;
-    atlasValues.rng = &rng;
-    atlasValues.gamma = 1.0;
-    LoadTextTables();
-    LoadAtlasData();
+    ResetDataState();
+    LoadPackedAtlas(language, rng);
 }
 
 // Entries 1 to 7 draw the script (three numbers each); every later draw gives 0, so that the
@@ -238,44 +223,41 @@ TEST_F(TestAtlasTest, Places) {
     EXPECT_EQ(atlas.places[3]->xlab, 2975.0);  // the grid of 175/24 map units
 }
 
+// People and events alike: a name, the place they belong to and two dates.
+struct DatedRow {
+    int index;
+    QByteArray name;
+    qint64 placeID, date1, date2;
+};
+
+template <typename Records>
+void ExpectDatedRecords(const Records& table, const std::vector<DatedRow>& rows) {
+    for (const DatedRow& c : rows) {
+        const auto* r = RecordAt(table, c.index);
+        ASSERT_NE(r, nullptr) << c.index;
+        EXPECT_EQ(r->name, c.name);
+        EXPECT_EQ(r->placeID, c.placeID) << c.index;
+        EXPECT_EQ(r->date1, c.date1) << c.index;
+        EXPECT_EQ(r->date2, c.date2) << c.index;
+    }
+}
+
 TEST_F(TestAtlasTest, PeopleEventsCitiesHeadlinesAndRegions) {
-    const struct {
-        int index;
-        QByteArray name;
-        qint64 placeID, date1, date2;
-    } people[] = {
+    const std::vector<DatedRow> people = {
         {1, "Aldo]the Bold", 2, 14900, 15400},
         {2, "^Queen Ilse", 3, 15200, 15900},  // two blanks between fields read as one
         {3, "Brother Tam", 1, 15050, 15120},
     };
-    for (const auto& c : people) {
-        const peopletype* p = RecordAt(atlas.people, c.index);
-        ASSERT_NE(p, nullptr) << c.index;
-        EXPECT_EQ(p->name, c.name);
-        EXPECT_EQ(p->placeID, c.placeID) << c.index;
-        EXPECT_EQ(p->date1, c.date1) << c.index;
-        EXPECT_EQ(p->date2, c.date2) << c.index;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectDatedRecords(atlas.people, people));
     EXPECT_EQ(atlas.people[1]->descriptor, "<b>Aldo</b> ruled Midland.");
 
-    const struct {
-        int index;
-        QByteArray name;
-        qint64 placeID, date1, date2;
-    } events[] = {
+    const std::vector<DatedRow> events = {
         {1, "Annexation of Midland", 1, 15800, 15800},
         {2, "Northcape secedes", 4, 15200, 15200},
         {3, "Midland restored", 2, 15900, 15900},
         {4, "^Northcape returns", 4, 15600, 15600},
     };
-    for (const auto& c : events) {
-        const eventtype* e = RecordAt(atlas.events, c.index);
-        ASSERT_NE(e, nullptr) << c.index;
-        EXPECT_EQ(e->name, c.name);
-        EXPECT_EQ(e->placeID, c.placeID) << c.index;
-        EXPECT_EQ(e->date1, c.date1) << c.index;
-        EXPECT_EQ(e->date2, c.date2) << c.index;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectDatedRecords(atlas.events, events));
     EXPECT_EQ(atlas.events[4]->descriptor, "Northcape rejoins Eastmark.");
 
     const struct {

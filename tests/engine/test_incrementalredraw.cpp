@@ -8,6 +8,7 @@
 #include "engine/parsedgeometry.h"
 #include "platform/picture.h"
 
+#include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,18 @@ constexpr Color green = 0x00AA00;
 class IncrementalRedrawTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetEngineState();
-        ResetViewState();
-        ResetParsedGeometry();
+        ResetAllState();
         view.scale = 1.0;
-        atlasValues.landColor = land;
-        atlasValues.seaColor = 0x0000FF;
-        atlasValues.coastColor = 0x000080;
-        atlasValues.riverColor = 0x0000C0;
-        atlasValues.lakeColor = 0x00FFFF;
-        atlasValues.borderColor = 0x000000;
+        UseMapColours({.land = land,
+                       .sea = 0x0000FF,
+                       .coast = 0x000080,
+                       .river = 0x0000C0,
+                       .lake = 0x00FFFF,
+                       .border = 0x000000});
         atlas.palette[1] = orange;
         atlas.palette[2] = green;
         engine.mapWidth = engine.mapHeight = 80;
-        engine.mapPicture = std::make_shared<Picture>(80, 80);
-        engine.mapCache = std::make_shared<Picture>(80, 80);
-        engine.baseCache = std::make_shared<Picture>(80, 80);
+        MakeMapPictures(80, 80);
     }
 
     static void AddBorder(qint64 id, const char* path, const char* box) {

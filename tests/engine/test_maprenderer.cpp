@@ -2,9 +2,6 @@
 
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
-#include "data/filestore.h"
-#include "data/loadatlasdata.h"
-#include "data/loadtexttables.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/maphost.h"
@@ -12,7 +9,9 @@
 #include "engine/parsedgeometry.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
+#include "support/enginefixture.h"
 #include "support/recordingmessagebox.h"
+#include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +36,6 @@ constexpr Color green = 0x30A030;  // palette 3
 constexpr Color plum = 0xA03090;   // palette 4
 constexpr Color marker = 0x123456;
 
-std::string Hex(Color c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06X", c);
-    return text;
-}
-
 struct Probe {
     const char* name;
     int x, y;
@@ -52,7 +45,7 @@ struct Probe {
 void ExpectProbes(const Picture& p, const std::vector<Probe>& probes,
                   const std::string& where = "") {
     for (const Probe& probe : probes)
-        EXPECT_EQ(Hex(p.GetPixel(probe.x, probe.y)), Hex(probe.expected)) << where << probe.name;
+        EXPECT_EQ(Rgb(p.GetPixel(probe.x, probe.y)), Rgb(probe.expected)) << where << probe.name;
 }
 
 // Records what a render asks of the windows; onPublish may render once more.
@@ -76,29 +69,30 @@ public:
 class MapRendererTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetAll();
-        atlasValues.landColor = land;
-        atlasValues.seaColor = sea;
-        atlasValues.coastColor = coast;
-        atlasValues.riverColor = river;
-        atlasValues.lakeColor = lake;
-        atlasValues.borderColor = black;
-        atlas.palette[3] = green;
-        atlas.palette[4] = plum;
-        atlas.palette[256] = marker;
+        ResetAllState();
+        UseMapColours({land, sea, coast, river, lake, black});
+        UsePalette();
         UseView(1.0);
         InstallMapHost(&host);
     }
     void TearDown() override {
         InstallMapHost(nullptr);
-        ResetAll();
+        ResetAllState();
     }
-    static void ResetAll() {
+
+    static void UsePalette() {
+        atlas.palette[3] = green;
+        atlas.palette[4] = plum;
+        atlas.palette[256] = marker;
+    }
+
+    // No lines, areas or parsed geometry: a fresh map for the next case of a table.
+    static void ClearMap() {
         ResetAtlasTables();
-        ResetAtlasValues();
-        ResetViewState();
-        ResetEngineState();
         ResetParsedGeometry();
+        engine.activeBorderCount = 0;
+        engine.activePointCount = 0;
+        UsePalette();
     }
 
     // Map units are pixels divided by scale, from the picture's top left corner.
@@ -222,7 +216,7 @@ TEST_F(MapRendererTest, WaterSeedThresholds) {
         const auto pic = Render(10, 8);
         const bool lakeSeed = QByteArray(c.seed).contains(",-");
         const Color expected = c.filled ? (lakeSeed ? lake : sea) : land;
-        EXPECT_EQ(Hex(pic->GetPixel(0, 0)), Hex(expected)) << c.name;
+        EXPECT_EQ(Rgb(pic->GetPixel(0, 0)), Rgb(expected)) << c.name;
     }
 }
 
@@ -259,12 +253,10 @@ TEST_F(MapRendererTest, BorderBoxMustMeetThePicture) {
         {"top edge just inside", {0, 9.99, 9, 15}, true},
     };
     for (const Case& c : cases) {
-        ResetAtlasTables();
-        ResetParsedGeometry();
-        engine.activeBorderCount = 0;
+        ClearMap();
         AddBorder(1, "2,5 7,5", c.box);
         const auto pic = Render(10, 10);
-        EXPECT_EQ(Hex(pic->GetPixel(4, 5)), Hex(c.drawn ? black : land)) << c.name;
+        EXPECT_EQ(Rgb(pic->GetPixel(4, 5)), Rgb(c.drawn ? black : land)) << c.name;
         EXPECT_EQ(BorderBoxMeets(c.box, 10, 10), c.drawn) << c.name;
     }
 }
@@ -318,9 +310,7 @@ TEST_F(MapRendererTest, GapClosingLengthensFreeEnds) {
           {"beyond the end", 20, 10, land}}},
     };
     for (const Case& c : cases) {
-        ResetAtlasTables();
-        ResetParsedGeometry();
-        engine.activeBorderCount = 0;
+        ClearMap();
         UseView(c.scale);
         display.closeBorderGaps = c.closeGaps;
         AddBorder(1, c.path);
@@ -362,9 +352,7 @@ TEST_F(MapRendererTest, DoubleBordersThickenAboveScale003) {
          {{"line", 12, 9, black}, {"one up", 12, 8, land}, {"one left", 5, 9, land}}},
     };
     for (const Case& c : cases) {
-        ResetAtlasTables();
-        ResetParsedGeometry();
-        engine.activeBorderCount = 0;
+        ClearMap();
         UseView(c.scale);
         AddBorder(-4, "200,300 600,300");
         AddBorder(5, "200,400 600,400");  // single: never thickened
@@ -416,14 +404,11 @@ TEST_F(MapRendererTest, AreaSeedThresholds) {
         {"half a pixel further", 0.05, 4.5, "1:100,100,2", false},
     };
     for (const Case& c : cases) {
-        ResetAtlasTables();
-        ResetParsedGeometry();
-        engine.activePointCount = 0;
-        atlas.palette[3] = green;
+        ClearMap();
         UseView(c.scale);
         view.viewScreenX = c.screenX;
         AddArea(1, 3, c.seeds);
-        EXPECT_EQ(Hex(Render(10, 8)->GetPixel(0, 0)), Hex(c.filled ? green : land)) << c.name;
+        EXPECT_EQ(Rgb(Render(10, 8)->GetPixel(0, 0)), Rgb(c.filled ? green : land)) << c.name;
     }
 }
 
@@ -495,9 +480,7 @@ TEST_F(MapRendererTest, ARenderFromInsideARenderCompletesBoth) {
     AddFeature(1, "Shore,C", "0,8 11,8");
     AddBorder(1, "0,3 11,3");
     AddArea(1, 4, "1:2,6,1");
-    engine.mapPicture = std::make_shared<Picture>(12, 10, marker);
-    engine.baseCache = std::make_shared<Picture>(12, 10, marker);
-    engine.mapCache = std::make_shared<Picture>(12, 10, marker);
+    MakeMapPictures(12, 10, marker);
     std::shared_ptr<Picture> firstMain = engine.mapPicture;
     int inner = 0;
     host.onPublish = [&] {
@@ -578,10 +561,10 @@ TEST_F(SeamRepairTest, LinesAndRedAreLeftAlone) {
         auto p = Framed(ring, land);
         p->SetForeColor(green);
         p->FillRect(0, 0, 10, 2);  // beyond the ring
-        EXPECT_FALSE(RepairSeams(*p, {3, 3, 6, 6})) << Hex(ring);
-        ExpectProbes(*p, {{"inside", 4, 4, land}, {"ring", 3, 2, ring}}, Hex(ring) + ": ");
+        EXPECT_FALSE(RepairSeams(*p, {3, 3, 6, 6})) << Rgb(ring);
+        ExpectProbes(*p, {{"inside", 4, 4, land}, {"ring", 3, 2, ring}}, Rgb(ring) + ": ");
         auto q = Framed(green, ring);
-        EXPECT_FALSE(RepairSeams(*q, {3, 3, 6, 6})) << Hex(ring);
+        EXPECT_FALSE(RepairSeams(*q, {3, 3, 6, 6})) << Rgb(ring);
     }
 }
 
@@ -601,19 +584,8 @@ TEST_F(SeamRepairTest, PairsOffThePictureAreSkipped) {
 class TestAtlasRenderTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetFileStore();
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetViewState();
-        ResetEngineState();
-        ResetParsedGeometry();
-        RegisterEmbeddedFiles();
-        atlasValues.language = "en";
-        atlasValues.rng = &rng;
-        atlasValues.gamma = 1.0;
-        LoadTextTables();
-        LoadAtlasData();
-        view.minDate = 1000.0;
+        ResetAllState();
+        LoadPackedAtlas("en", rng);
         display.showCountryNames = display.showCities = display.showCityNames = true;
         display.closeBorderGaps = true;
         InstallMapHost(&host);
@@ -621,12 +593,7 @@ protected:
     }
     void TearDown() override {
         InstallMapHost(nullptr);
-        ResetFileStore();
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetViewState();
-        ResetEngineState();
-        ResetParsedGeometry();
+        ResetAllState();
     }
 
     void UseView(double scale, int w, int h, double centreX, double centreY) {
@@ -671,13 +638,13 @@ TEST_F(TestAtlasRenderTest, RegionsTakeTheirColoursDateByDate) {
     for (const Case& c : cases) {
         const auto pic = RenderAt(c.date);
         const std::string when = "at " + std::to_string(c.date) + ": ";
-        EXPECT_EQ(Hex(At(*pic, 700, 1700)), Hex(atlas.palette[c.westria])) << when << "Westria";
-        EXPECT_EQ(Hex(At(*pic, 1700, 800)), Hex(atlas.palette[c.midland])) << when << "Midland";
-        EXPECT_EQ(Hex(At(*pic, 1300, 1500)), Hex(atlas.palette[c.westria]))
+        EXPECT_EQ(Rgb(At(*pic, 700, 1700)), Rgb(atlas.palette[c.westria])) << when << "Westria";
+        EXPECT_EQ(Rgb(At(*pic, 1700, 800)), Rgb(atlas.palette[c.midland])) << when << "Midland";
+        EXPECT_EQ(Rgb(At(*pic, 1300, 1500)), Rgb(atlas.palette[c.westria]))
             << when << "Westria's side of border 1";
-        EXPECT_EQ(Hex(At(*pic, 2800, 1000)), Hex(atlas.palette[c.eastmark])) << when << "Eastmark";
-        EXPECT_EQ(Hex(At(*pic, 2900, 2400)), Hex(atlas.palette[c.eastmark])) << when << "Eastmark";
-        EXPECT_EQ(Hex(At(*pic, 3420, 1050)), Hex(atlas.palette[c.northcape]))
+        EXPECT_EQ(Rgb(At(*pic, 2800, 1000)), Rgb(atlas.palette[c.eastmark])) << when << "Eastmark";
+        EXPECT_EQ(Rgb(At(*pic, 2900, 2400)), Rgb(atlas.palette[c.eastmark])) << when << "Eastmark";
+        EXPECT_EQ(Rgb(At(*pic, 3420, 1050)), Rgb(atlas.palette[c.northcape]))
             << when << "Northcape";
     }
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -699,30 +666,30 @@ TEST_F(TestAtlasRenderTest, WaterLinesAndOddFeatures) {
         {"above border 2's vertex while double", 2600, 1490, black},
     };
     for (const auto& [name, x, y, expected] : probes)
-        EXPECT_EQ(Hex(At(*pic, x, y)), Hex(expected)) << name;
+        EXPECT_EQ(Rgb(At(*pic, x, y)), Rgb(expected)) << name;
     EXPECT_TRUE(atlas.geoPath[5].isEmpty());
 
-    EXPECT_EQ(Hex(At(*RenderAt(1575.0), 2600, 1490)), Hex(atlas.palette[15])) << "single again";
+    EXPECT_EQ(Rgb(At(*RenderAt(1575.0), 2600, 1490)), Rgb(atlas.palette[15])) << "single again";
     atlasValues.colorScheme = 2;
-    EXPECT_EQ(Hex(At(*RenderAt(1575.0), 3300, 1850)), Hex(atlasValues.coastColor)) << "E line";
+    EXPECT_EQ(Rgb(At(*RenderAt(1575.0), 3300, 1850)), Rgb(atlasValues.coastColor)) << "E line";
 }
 
 TEST_F(TestAtlasRenderTest, TheLakeNeedsItsSizeAtTheScale) {
     UseView(0.04, 160, 120, 2000, 1500);
-    EXPECT_EQ(Hex(At(*RenderAt(1530.0), 2000, 2000)), Hex(atlasValues.lakeColor));
+    EXPECT_EQ(Rgb(At(*RenderAt(1530.0), 2000, 2000)), Rgb(atlasValues.lakeColor));
     UseView(0.033, 160, 120, 2000, 1500);
-    EXPECT_EQ(Hex(At(*RenderAt(1530.0), 2000, 2000)), Hex(atlasValues.landColor));
+    EXPECT_EQ(Rgb(At(*RenderAt(1530.0), 2000, 2000)), Rgb(atlasValues.landColor));
 }
 
 TEST_F(TestAtlasRenderTest, GapClosingKeepsMidlandOutOfEastmarkAtHalfScale) {
     UseView(0.5, 800, 700, 2500, 1150);  // border 2's gap and both areas' seeds in view
     auto pic = RenderAt(1505.0);
-    EXPECT_EQ(Hex(At(*pic, 2000, 800)), Hex(atlas.palette[12]));
-    EXPECT_EQ(Hex(At(*pic, 2800, 1000)), Hex(atlas.palette[13]));
+    EXPECT_EQ(Rgb(At(*pic, 2000, 800)), Rgb(atlas.palette[12]));
+    EXPECT_EQ(Rgb(At(*pic, 2800, 1000)), Rgb(atlas.palette[13]));
     display.closeBorderGaps = false;  // a three-pixel gap: Midland runs into Eastmark
     pic = RenderAt(1505.0);
-    EXPECT_EQ(Hex(At(*pic, 2000, 800)), Hex(atlas.palette[13]));
-    EXPECT_EQ(Hex(At(*pic, 2800, 1000)), Hex(atlas.palette[13]));
+    EXPECT_EQ(Rgb(At(*pic, 2000, 800)), Rgb(atlas.palette[13]));
+    EXPECT_EQ(Rgb(At(*pic, 2800, 1000)), Rgb(atlas.palette[13]));
 }
 
 }  // namespace

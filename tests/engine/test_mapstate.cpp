@@ -4,6 +4,7 @@
 #include "engine/enginestate.h"
 #include "engine/mapstate.h"
 
+#include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
 #include "support/recordingmessagebox.h"
 
@@ -17,10 +18,7 @@ namespace {
 class MapStateTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetEngineState();
-        ResetViewState();
+        ResetAllState();
         view.minDate = 1000.0;
         view.maxDate = 2003.0;
     }
@@ -28,17 +26,6 @@ protected:
     static void At(double date) {
         view.curDate = date;
         ComputeMapState();
-    }
-
-    static std::vector<qint64> Borders() {
-        return {&atlas.activeBorders[1], &atlas.activeBorders[1] + engine.activeBorderCount};
-    }
-
-    static std::vector<std::pair<qint64, qint64>> Areas() {
-        std::vector<std::pair<qint64, qint64>> areas;
-        for (qint64 i = 1; i <= engine.activePointCount; ++i)
-            areas.emplace_back(atlas.activePoints[i], atlas.activePointValue[i]);
-        return areas;
     }
 
     RecordingMapHost host;
@@ -74,7 +61,7 @@ TEST_F(MapStateTest, ABorderFollowsItsEventsAndIsDoubleFromLevelTwo) {
     };
     for (const auto& c : cases) {
         At(c.date);
-        EXPECT_EQ(Borders(), c.borders) << c.date;
+        EXPECT_EQ(ActiveBorders(), c.borders) << c.date;
     }
     At(1450.0);
     EXPECT_EQ(*atlas.borderBoxes[1], (zonetype{10, 20, 30, 40}));
@@ -85,11 +72,11 @@ TEST_F(MapStateTest, AnAreaTakesItsLastValueInForce) {
     atlas.pointHistory[8] = "14000,00";  // present, palette index 0
     atlas.pointHistory[150000] = "10000,4";
     At(1449.9);
-    EXPECT_EQ(Areas(), (std::vector<std::pair<qint64, qint64>>{{8, 0}, {150000, 4}}));
+    EXPECT_EQ(ActiveAreas(), (std::vector<std::pair<qint64, qint64>>{{8, 0}, {150000, 4}}));
     At(1450.0);
-    EXPECT_EQ(Areas(), (std::vector<std::pair<qint64, qint64>>{{7, 3}, {8, 0}, {150000, 4}}));
+    EXPECT_EQ(ActiveAreas(), (std::vector<std::pair<qint64, qint64>>{{7, 3}, {8, 0}, {150000, 4}}));
     At(1500.0);
-    EXPECT_EQ(Areas(), (std::vector<std::pair<qint64, qint64>>{{8, 0}, {150000, 4}}));
+    EXPECT_EQ(ActiveAreas(), (std::vector<std::pair<qint64, qint64>>{{8, 0}, {150000, 4}}));
 }
 
 TEST_F(MapStateTest, PlacesClickNamesAndMembershipsFollowTheirEntries) {

@@ -2,6 +2,7 @@
 
 #include "data/atlasvalues.h"
 #include "platform/picture.h"
+#include "support/enginefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -128,12 +129,7 @@ class TouchesLineTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetAtlasValues();
-        atlasValues.borderColor = border;
-        atlasValues.seaColor = sea;
-        atlasValues.coastColor = coast;
-        atlasValues.riverColor = river;
-        atlasValues.lakeColor = lake;
-        atlasValues.landColor = land;
+        UseMapColours({land, sea, coast, river, lake, border});
     }
     void TearDown() override { ResetAtlasValues(); }
 };

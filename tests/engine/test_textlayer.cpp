@@ -5,6 +5,7 @@
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "platform/picture.h"
+#include "support/enginefixture.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(MapLabelLinesTest, MarkupIsRemovedAndLinesSplit) {
 class TextLayerTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetAll();
+        ResetAllState();
         atlasValues.borderColor = black;
         atlasValues.labelColor = black;
         atlasValues.labelDark = dark;
@@ -69,13 +70,7 @@ protected:
         display.showCities = true;
         display.showCityNames = true;
     }
-    void TearDown() override { ResetAll(); }
-    static void ResetAll() {
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetViewState();
-        ResetEngineState();
-    }
+    void TearDown() override { ResetAllState(); }
     static void AddPlace(qint64 i, const char* name, double x, double y, qint64 fontsize) {
         auto place = std::make_shared<placetype>();
         place->name = name;

@@ -4,9 +4,6 @@
 
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
-#include "data/filestore.h"
-#include "data/loadatlasdata.h"
-#include "data/loadtexttables.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
@@ -15,15 +12,15 @@
 #include "engine/timelinestepping.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
+#include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
 #include "support/recordingmessagebox.h"
+#include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,12 +29,6 @@ namespace {
 
 constexpr int pictureWidth = 480;
 constexpr int pictureHeight = 360;
-
-std::string Rgb(Color c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06X", unsigned(c));
-    return text;
-}
 
 // Everything a step or a jump decides, with the lists as sorted multisets.
 struct MapState {
@@ -53,10 +44,9 @@ struct MapState {
 
 MapState Capture() {
     MapState s;
-    s.borders.assign(&atlas.activeBorders[1], &atlas.activeBorders[1] + engine.activeBorderCount);
+    s.borders = ActiveBorders();
     std::sort(s.borders.begin(), s.borders.end());
-    for (qint64 i = 1; i <= engine.activePointCount; ++i)
-        s.areas.emplace_back(atlas.activePoints[i], atlas.activePointValue[i]);
+    s.areas = ActiveAreas();
     std::sort(s.areas.begin(), s.areas.end());
     for (qint64 i = 1; const placetype* p = RecordAt(atlas.places, i); ++i)
         s.placeActive.push_back(p->active);
@@ -118,57 +108,24 @@ struct SteppingLists {
 class TimelineAgreementTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetFileStore();
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetViewState();
-        ResetEngineState();
-        ResetParsedGeometry();
-        RegisterEmbeddedFiles();
-        atlasValues.language = "en";
-        atlasValues.rng = &rng;
-        atlasValues.gamma = 1.0;
-        view.minDate = 1000.0;
-        view.maxDate = 2003.0;
-        LoadTextTables();
-        LoadAtlasData();
+        ResetAllState();
+        LoadPackedAtlas("en", rng);
 
         display.showCountryNames = display.showCities = display.showCityNames = true;
         display.showHeadlines = display.closeBorderGaps = true;
         display.speedLevel = 4;
         engine.mapWidth = pictureWidth;
         engine.mapHeight = pictureHeight;
-        engine.mapPicture = std::make_shared<Picture>(pictureWidth, pictureHeight);
-        engine.mapCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
-        engine.baseCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        MakeMapPictures(pictureWidth, pictureHeight);
         FitView();
         CollectSamples();
     }
 
-    // The whole atlas on the picture: every border box and every seed, so that no region is
-    // left unfilled because its seeds lie off the picture.
+    // The whole atlas on the picture, so that every region is filled.
     static void FitView() {
-        double x1 = std::numeric_limits<double>::max(), y1 = x1, x2 = -x1, y2 = -x1;
-        auto include = [&](double x, double y) {
-            x1 = std::min(x1, x), y1 = std::min(y1, y), x2 = std::max(x2, x), y2 = std::max(y2, y);
-        };
-        for (qint64 id = 0; id <= atlasValues.maxBorderId; ++id) {
-            const QList<QByteArray> f = atlas.borderBoxText[id].split(' ');
-            if (f.size() < 4) continue;
-            include(f[0].toDouble(), f[1].toDouble());
-            include(f[2].toDouble(), f[3].toDouble());
-        }
-        for (qint64 id = 0; id <= atlas.pointSeeds.upperBound; ++id)
-            for (const SeedPoint& s : AreaSeeds(id))
-                include(s.x, s.y);
-        for (qint64 m = 1; WaterSeedAt(m).kind != WaterSeed::End; ++m)
-            include(WaterSeedAt(m).seed.x, WaterSeedAt(m).seed.y);
-        ASSERT_LT(x1, x2) << "the test atlas has geometry";
-        view.viewMapX = (x1 + x2) / 2;
-        view.viewMapY = (y1 + y2) / 2;
-        view.viewScreenX = pictureWidth / 2.0;
-        view.viewScreenY = pictureHeight / 2.0;
-        view.scale = std::min(pictureWidth / (x2 - x1), pictureHeight / (y2 - y1)) * 0.9;
+        const MapBounds bounds = AtlasBounds();
+        ASSERT_FALSE(bounds.Empty()) << "the test atlas has geometry";
+        FitViewTo(bounds, pictureWidth, pictureHeight, 0.9);
     }
 
     // Every seed of every area and every water seed: points inside the regions of the map.
@@ -215,9 +172,7 @@ protected:
     std::shared_ptr<Picture> FreshRender(const MapState& jumped) {
         if (lastRendered && jumped == *lastRendered) return lastFresh;
         auto shown = engine.mapPicture, cache = engine.mapCache, base = engine.baseCache;
-        engine.mapPicture = std::make_shared<Picture>(pictureWidth, pictureHeight);
-        engine.mapCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
-        engine.baseCache = std::make_shared<Picture>(pictureWidth, pictureHeight);
+        MakeMapPictures(pictureWidth, pictureHeight);
         RenderMap(engine.mapPicture, true);
         lastFresh = engine.mapCache;
         lastRendered = jumped;

@@ -8,6 +8,7 @@
 #include "engine/timelinestepping.h"
 #include "platform/picture.h"
 
+#include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
 
 #include <gtest/gtest.h>
@@ -29,18 +30,15 @@ constexpr qint64 code = 18309;  // the tenth that the steps here cross: 1830.9
 class TimelineSteppingTest : public testing::Test {
 protected:
     void SetUp() override {
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetEngineState();
-        ResetViewState();
-        ResetParsedGeometry();
+        ResetAllState();
         view.scale = 1.0;
         view.curDate = 1830.8;
-        atlasValues.landColor = land;
-        atlasValues.seaColor = 0x0000FF;
-        atlasValues.coastColor = 0x000080;
-        atlasValues.riverColor = 0x0000C0;
-        atlasValues.lakeColor = 0x00FFFF;
+        UseMapColours({.land = land,
+                       .sea = 0x0000FF,
+                       .coast = 0x000080,
+                       .river = 0x0000C0,
+                       .lake = 0x00FFFF,
+                       .border = black});
         for (qint64 n = 1; n <= 256; ++n)
             atlas.palette[n] = 0x010000u * Color(n);
         atlas.palette[17] = orange;
@@ -51,9 +49,7 @@ protected:
         }
         atlas.pointSeeds[40] = "40:1,40,1";
         engine.mapWidth = engine.mapHeight = 80;
-        engine.mapPicture = std::make_shared<Picture>(80, 80);
-        engine.mapCache = std::make_shared<Picture>(80, 80);
-        engine.baseCache = std::make_shared<Picture>(80, 80);
+        MakeMapPictures(80, 80);
     }
 
     static void Slot(qint64 dateCode, const char* tokens) {
@@ -82,15 +78,6 @@ protected:
             atlas.activeBorders[++engine.activeBorderCount] = id;
             SetBorderBox(engine.activeBorderCount, id);
         }
-    }
-    static std::vector<qint64> Borders() {
-        return {&atlas.activeBorders[1], &atlas.activeBorders[1] + engine.activeBorderCount};
-    }
-    static std::vector<std::pair<qint64, qint64>> Areas() {
-        std::vector<std::pair<qint64, qint64>> areas;
-        for (qint64 i = 1; i <= engine.activePointCount; ++i)
-            areas.emplace_back(atlas.activePoints[i], atlas.activePointValue[i]);
-        return areas;
     }
     static void Render() { RenderMap(engine.mapPicture, true); }
 
@@ -137,10 +124,10 @@ TEST_F(TimelineSteppingTest, BorderTokensAddRemoveRaiseAndLowerInBothDirections)
         Slot(code, c.tokens);
         SetBorders(c.before);
         Forward();
-        EXPECT_EQ(Borders(), c.forward) << c.what << " forward";
+        EXPECT_EQ(ActiveBorders(), c.forward) << c.what << " forward";
         SetBorders(c.before);
         Backward();
-        EXPECT_EQ(Borders(), c.backward) << c.what << " backward";
+        EXPECT_EQ(ActiveBorders(), c.backward) << c.what << " backward";
     }
 }
 
@@ -149,7 +136,7 @@ TEST_F(TimelineSteppingTest, RemovalMovesTheLastSlotIntoTheHole) {
     zonetype* slot3Box = atlas.borderBoxes[3].get();
     Slot(code, "bo7 ");
     Forward();
-    EXPECT_EQ(Borders(), (std::vector<qint64>{1, 2, 5, 4}));
+    EXPECT_EQ(ActiveBorders(), (std::vector<qint64>{1, 2, 5, 4}));
     EXPECT_EQ(atlas.borderBoxes[3].get(), slot3Box) << "the slot keeps its own box object";
     EXPECT_EQ(*atlas.borderBoxes[3], (zonetype{15, 0, 15, 79}));
 }
@@ -177,7 +164,7 @@ TEST_F(TimelineSteppingTest, AreaTokensInBothDirections) {
                 atlas.activePointValue[engine.activePointCount] = value;
             }
             forward ? Forward() : Backward();
-            EXPECT_EQ(Areas(), forward ? c.forward : c.backward) << c.what << forward;
+            EXPECT_EQ(ActiveAreas(), forward ? c.forward : c.backward) << c.what << forward;
         }
     }
 }
@@ -326,16 +313,16 @@ TEST_F(TimelineSteppingTest, AStepThereAndBackRestoresEveryList) {
     atlas.pointSeeds[41] = "41:70,70,1";
     Render();
     Slot(code, "bi5 bo1 bk2 bu3 bd4 pi42:0,9 po41:3,0 pc40:17,18 ");
-    const auto borders = Borders();
-    const auto areas = Areas();
+    const auto borders = ActiveBorders();
+    const auto areas = ActiveAreas();
     Forward();
     Backward();
     auto sorted = [](auto v) {
         std::sort(v.begin(), v.end());
         return v;
     };
-    EXPECT_EQ(sorted(Borders()), sorted(borders));
-    EXPECT_EQ(sorted(Areas()), sorted(areas));
+    EXPECT_EQ(sorted(ActiveBorders()), sorted(borders));
+    EXPECT_EQ(sorted(ActiveAreas()), sorted(areas));
 }
 
 }  // namespace

@@ -1,17 +1,13 @@
 #include "platform/picture.h"
 
+#include "support/rgbtext.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Hex(Color c) {
-    char text[8];
-    std::snprintf(text, sizeof text, "#%06X", c);
-    return text;
-}
 
 // The picture as rows of characters: '#' for the colour c, '.' for anything else.
 std::vector<std::string> Rows(const Picture& p, Color c) {
@@ -31,8 +27,8 @@ constexpr Color blue = 0x0000FF;
 TEST(PictureTest, ANewPictureIsFilled) {
     Picture white(4, 3);
     Picture green(4, 3, 0x00FF00);
-    EXPECT_EQ(Hex(white.GetPixel(3, 2)), "#FFFFFF");
-    EXPECT_EQ(Hex(green.GetPixel(0, 0)), "#00FF00");
+    EXPECT_EQ(Rgb(white.GetPixel(3, 2)), "#FFFFFF");
+    EXPECT_EQ(Rgb(green.GetPixel(0, 0)), "#00FF00");
     EXPECT_EQ(white.Image().format(), QImage::Format_RGB32);
 }
 
@@ -45,7 +41,7 @@ TEST(PictureTest, PixelsOutsideAreSafe) {
     EXPECT_EQ(p.GetPixel(-1, 0), 0u);
     EXPECT_EQ(p.GetPixel(0, 2), 0u);
     p.SetPixel(1, 1, 0xAB123456);  // only 24 bits count
-    EXPECT_EQ(Hex(p.GetPixel(1, 1)), "#123456");
+    EXPECT_EQ(Rgb(p.GetPixel(1, 1)), "#123456");
 }
 
 TEST(PictureTest, RectangleOutlineIsExactlyItsSize) {
@@ -92,7 +88,7 @@ TEST(PictureTest, FloodFillStaysWithinDiagonalLines) {
                                  "#.....",
                                  "......",
                              }));
-    EXPECT_EQ(Hex(p.GetPixel(5, 5)), "#FFFFFF");
+    EXPECT_EQ(Rgb(p.GetPixel(5, 5)), "#FFFFFF");
 }
 
 TEST(PictureTest, FloodFillMatchesTheSeedColourExactly) {

@@ -5,6 +5,7 @@
 #include "data/viewstate.h"
 #include "platform/randomgenerator.h"
 #include "shell/app.h"
+#include "support/packedatlas.h"
 #include "support/recordingmessagebox.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@
 namespace {
 
 TEST(AppTest, OpenStepSetsTheDefaultsAndLoadsTheAtlas) {
-    ResetFileStore();
-    ResetAtlasTables();
-    ResetAtlasValues();
-    ResetViewState();
+    ResetDataState();
     RecordingMessageBox messages;
     App app;
     app.Event_Open();
