@@ -5,11 +5,11 @@
 #include "data/changetokens.h"
 #include "data/filestore.h"
 #include "data/parseint.h"
+#include "data/recordfile.h"
 #include "data/textfields.h"
 
 #include <QByteArrayList>
 
-#include <array>
 #include <cmath>
 #include <memory>
 
@@ -18,15 +18,10 @@ namespace {
 constexpr qint64 paletteSize = 256;
 constexpr double largestDecimal = 1e15;  // far beyond every index, well within 64 bits
 
-// Reads the lines of the next record. False when the text ended inside it: reading on would
-// start again at the first line and make a record of the wrong lines.
-template <std::size_t N>
-bool ReadRecord(std::array<QByteArray, N>& lines) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (i > 0 && AtEnd()) return false;
-        lines[i] = ReadLine();
-    }
-    return true;
+// The lines of the next record as read, untrimmed; false when the text ended inside it.
+bool ReadRecord(RecordLines& lines, qsizetype lineCount) {
+    lines.assign(1, ReadLine());
+    return ReadRestOfRecord(lines, lineCount);
 }
 
 // One token per entry, a kind letter followed by a date code: family + kind + id.
@@ -66,7 +61,7 @@ void ReadMembershipLine(const QByteArray& line) {
     AppendKindTokens('e', n, member->evodata);
 }
 
-void StoreBorder(qint64 id, const std::array<QByteArray, 4>& record) {
+void StoreBorder(qint64 id, const RecordLines& record) {
     if (id < 1 || !atlas.borderEvents.Contains(id)) return;
     if (id > atlasValues.maxBorderId) atlasValues.maxBorderId = id;
     atlas.borderBoxText[id] = record[1];
@@ -107,8 +102,8 @@ void LoadMemberships() {
 
 void LoadGeographicFeatures() {
     OpenData("geo2.txt");
-    std::array<QByteArray, 3> record;
-    for (qint64 k = 1; atlas.geoHead.Contains(k) && ReadRecord(record); ++k) {
+    RecordLines record;
+    for (qint64 k = 1; atlas.geoHead.Contains(k) && ReadRecord(record, 3); ++k) {
         atlas.geoHead[k] = record[0];
         atlas.geoPath[k] = record[2];
         if (AtEnd()) break;
@@ -118,8 +113,8 @@ void LoadGeographicFeatures() {
 
 void LoadBorders() {
     OpenData("bdr2.txt");
-    std::array<QByteArray, 4> record;
-    while (ReadRecord(record)) {
+    RecordLines record;
+    while (ReadRecord(record, 4)) {
         StoreBorder(ParseInt(BeforeFirst(record[0], ':')), record);
         if (AtEnd()) break;
     }
@@ -139,8 +134,8 @@ void LoadWaterSeeds() {
 
 void LoadAreas() {
     OpenData("pt1.txt");
-    std::array<QByteArray, 2> record;
-    while (ReadRecord(record)) {
+    RecordLines record;
+    while (ReadRecord(record, 2)) {
         const qint64 id = ParseInt(BeforeFirst(record[0], ':'));
         if (id > 0 && atlas.pointSeeds.Contains(id)) {
             atlas.pointSeeds[id] = record[0];

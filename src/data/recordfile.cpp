@@ -24,12 +24,7 @@ bool EndsFile(const QByteArray& firstLine, const RecordLayout& layout) {
 bool ReadRecord(const RecordLayout& layout, RecordLines& lines) {
     lines.assign(1, FirstLine(layout));
     if (EndsFile(lines.front(), layout)) return false;
-    while (qsizetype(lines.size()) < layout.lineCount) {
-        // The reader would start again at the first line.
-        if (AtEnd()) return false;
-        lines.push_back(ReadLine());
-    }
-    return true;
+    return ReadRestOfRecord(lines, layout.lineCount);
 }
 
 void ReadRecords(const RecordLayout& layout, qint64 firstIndex, qint64 lastIndex,
@@ -46,6 +41,14 @@ void ReadRecords(const RecordLayout& layout, qint64 firstIndex, qint64 lastIndex
 }
 
 }  // namespace
+
+bool ReadRestOfRecord(RecordLines& lines, qsizetype lineCount) {
+    while (qsizetype(lines.size()) < lineCount) {
+        if (AtEnd()) return false;
+        lines.push_back(ReadLine());
+    }
+    return true;
+}
 
 void ReadRecordFile(QByteArrayView name, QByteArrayView folder, const RecordLayout& layout,
                     qint64 firstIndex, qint64 lastIndex, const StoreRecord& store) {

@@ -25,6 +25,10 @@ using RecordLines = std::vector<QByteArray>;
 
 using StoreRecord = std::function<void(qint64 index, const RecordLines& lines)>;
 
+// Reads the lines that follow the ones already in lines until the record has lineCount of them.
+// False when the data end first: reading on would start again at the file's first line.
+bool ReadRestOfRecord(RecordLines& lines, qsizetype lineCount);
+
 // Opens name in folder and hands each record to store, numbered from firstIndex up to lastIndex,
 // the last index of its table. The file ends at a first line shorter than 2, after the record that
 // ends the data, at a record that the data cut short (it is dropped rather than completed from the

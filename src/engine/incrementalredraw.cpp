@@ -114,7 +114,8 @@ void FillMarkedAreas(Picture& cache) {
     for (qint64 i = 1; i <= PointCount(); ++i) {
         if (!atlas.pointDirty[i]) continue;
         const qint64 index = atlas.activePointValue[i];
-        if (atlas.palette.Contains(index) &&
+        // As in the full render: index 0 (an area value "00") names no polity.
+        if (index >= 1 && index <= atlas.palette.upperBound &&
             FillAreaSeeds(cache, atlas.activePoints[i], atlas.palette[index], engine.mapWidth,
                           engine.mapHeight))
             engine.needFullRedraw = true;

@@ -32,11 +32,6 @@ ScreenPoint ToScreen(double x, double y) {
     return {MapToScreenRotX(x, y), MapToScreenRotY(x, y)};
 }
 
-bool IsLineColor(Color c) {
-    return c == atlasValues.borderColor || c == atlasValues.seaColor ||
-           c == atlasValues.coastColor || c == atlasValues.riverColor;
-}
-
 // Whether no sample of the segment, nor of its copies one pixel left or up, can truncate onto
 // the picture.
 bool SegmentOffPicture(const Picture& pic, ScreenPoint a, ScreenPoint b) {
@@ -47,6 +42,21 @@ bool SegmentOffPicture(const Picture& pic, ScreenPoint a, ScreenPoint b) {
 void DrawSegment(Picture& pic, ScreenPoint a, ScreenPoint b, Color c) {
     DrawLinePixels(pic, TruncatePixel(a.x), TruncatePixel(a.y), TruncatePixel(b.x),
                    TruncatePixel(b.y), c);
+}
+
+// Lengthens a free end of a segment by ext pixels, away from its other end, so that it meets the
+// line it stops short of. An end with a line on its half of the segment is not free.
+void CloseGap(const Picture& pic, ScreenPoint& end, ScreenPoint other, double ext) {
+    if (TouchesLine(pic, TruncatePixel(end.x), TruncatePixel(end.y), TruncatePixel(other.x),
+                    TruncatePixel(other.y)))
+        return;
+    const double dx = end.x - other.x;
+    const double dy = end.y - other.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (length > 0.001) {
+        end.x = end.x + ext * dx / length;
+        end.y = end.y + ext * dy / length;
+    }
 }
 
 // The colour of a geographic feature by the type letter after the head's first comma, or none
@@ -161,29 +171,8 @@ bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
     ScreenPoint start = ToScreen(points[0].x, points[0].y);
     for (std::size_t j = 1; j <= last; ++j) {
         ScreenPoint end = ToScreen(points[j].x, points[j].y);
-        // A free end is lengthened along its segment so that it meets the line it stops short of.
-        if (gapLength > 0 && j == 1 &&
-            !TouchesLine(pic, TruncatePixel(start.x), TruncatePixel(start.y), TruncatePixel(end.x),
-                         TruncatePixel(end.y))) {
-            const double dx = end.x - start.x;
-            const double dy = end.y - start.y;
-            const double length = std::sqrt(dx * dx + dy * dy);
-            if (length > 0.001) {
-                start.x = start.x - gapLength * dx / length;
-                start.y = start.y - gapLength * dy / length;
-            }
-        }
-        if (gapLength > 0 && j == last &&
-            !TouchesLine(pic, TruncatePixel(end.x), TruncatePixel(end.y), TruncatePixel(start.x),
-                         TruncatePixel(start.y))) {
-            const double dx = end.x - start.x;
-            const double dy = end.y - start.y;
-            const double length = std::sqrt(dx * dx + dy * dy);
-            if (length > 0.001) {
-                end.x = end.x + gapLength * dx / length;
-                end.y = end.y + gapLength * dy / length;
-            }
-        }
+        if (gapLength > 0 && j == 1) CloseGap(pic, start, end, gapLength);
+        if (gapLength > 0 && j == last) CloseGap(pic, end, start, gapLength);
         if (!SegmentOffPicture(pic, start, end)) {
             DrawSegment(pic, start, end, c);
             if (thick) {

@@ -155,9 +155,13 @@ void SetBorderBox(qint64 slot, qint64 borderId) {
         field[n++] = double(ParseInt(piece));
         return n < 4;
     });
+    BorderBoxAt(slot).set(zonetype{field[0], field[1], field[2], field[3]});
+}
+
+zonetype& BorderBoxAt(qint64 slot) {
     std::shared_ptr<zonetype>& box = atlas.borderBoxes[slot];
     if (!box) box = std::make_shared<zonetype>();
-    box->set(zonetype{field[0], field[1], field[2], field[3]});
+    return *box;
 }
 
 void UpdateNarrative() {

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+struct zonetype;
+
 // Evaluates the whole map state at curDate from the histories of the atlas tables: clamps and
 // rounds the date, rebuilds the active borders and areas, sets place names, click names and
 // memberships (and the palette in colour scheme 5), then moves the narrative. Draws nothing.
@@ -13,6 +15,10 @@ void RefreshMapForDate();
 
 // Fills borderBoxes(slot) from the box text of border |borderId|.
 void SetBorderBox(qint64 slot, qint64 borderId);
+
+// The box record of a border slot. The loader creates them all; one is made here only when the
+// table was filled by other means.
+zonetype& BorderBoxAt(qint64 slot);
 
 // Moves the narrative window, while it follows the date, to the page of the whole year.
 void UpdateNarrative();

@@ -104,16 +104,18 @@ void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Co
     }
 }
 
+bool IsLineColor(Color c) {
+    return c == atlasValues.borderColor || c == atlasValues.seaColor ||
+           c == atlasValues.coastColor || c == atlasValues.riverColor;
+}
+
 bool TouchesLine(const Picture& pic, qint64 ax, qint64 ay, qint64 bx, qint64 by) {
     for (int i = 5; i <= 10; ++i) {
         const double t = i / 10.0;
         const qint64 px = TruncatePixel(t * double(ax) + (1 - t) * double(bx));
         const qint64 py = TruncatePixel(t * double(ay) + (1 - t) * double(by));
         if (px < 0 || py < 0 || px >= pic.Width() || py >= pic.Height()) continue;
-        const Color c = pic.GetPixel(int(px), int(py));
-        if (c == atlasValues.borderColor || c == atlasValues.seaColor ||
-            c == atlasValues.coastColor || c == atlasValues.riverColor)
-            return true;
+        if (IsLineColor(pic.GetPixel(int(px), int(py)))) return true;
     }
     return false;
 }

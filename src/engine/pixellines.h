@@ -15,6 +15,10 @@ qint64 TruncatePixel(double v);
 // the picture are skipped.
 void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Color c);
 
-// True when a line colour (border, sea, coast or river as they stand now) lies on one of six
-// samples of the half of the segment next to (ax, ay), from its midpoint to (ax, ay) itself.
+// Whether c is a line colour: border, sea, coast or river as the colour roles stand now. Lakes,
+// land and areas are not.
+bool IsLineColor(Color c);
+
+// True when a line colour lies on one of six samples of the half of the segment next to (ax, ay),
+// from its midpoint to (ax, ay) itself.
 bool TouchesLine(const Picture& pic, qint64 ax, qint64 ay, qint64 bx, qint64 by);

@@ -17,7 +17,6 @@
 #include "platform/picture.h"
 
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -67,14 +66,6 @@ constexpr std::array<TokenRule, 17> tokenRules{{
     {"eo", Rule::MembershipOff, Rule::MembershipOn},
 }};
 
-// The box record of a border slot; the loader creates them all, so one is made only when a
-// table was filled by other means.
-zonetype& BoxAt(qint64 slot) {
-    std::shared_ptr<zonetype>& box = atlas.borderBoxes[slot];
-    if (!box) box = std::make_shared<zonetype>();
-    return *box;
-}
-
 // The slot of the last entry equal to wanted (either sign when anySign), or 0.
 qint64 FindBorder(qint64 wanted, bool anySign) {
     for (qint64 n = engine.activeBorderCount; n >= 1; --n) {
@@ -106,8 +97,11 @@ void RemoveBorder(qint64 id) {
     AddDirtyZone(n);
     const qint64 last = engine.activeBorderCount--;
     atlas.activeBorders[n] = atlas.activeBorders[last];
-    BoxAt(n).set(BoxAt(last));  // the slot keeps its own box object
+    BorderBoxAt(n).set(BorderBoxAt(last));  // the slot keeps its own box object
     atlas.borderDirty[n] = atlas.borderDirty[last];
+    // A jump may put another border in the vacated slot; a mark left there would keep that
+    // border from being marked, and so from being drawn, when its pixels are restored.
+    atlas.borderDirty[last] = false;
 }
 
 void RaiseBorder(qint64 id) {
@@ -142,6 +136,7 @@ void RemoveArea(qint64 id) {
     atlas.activePoints[n] = atlas.activePoints[last];
     atlas.activePointValue[n] = atlas.activePointValue[last];
     atlas.pointDirty[n] = atlas.pointDirty[last];
+    atlas.pointDirty[last] = false;  // as for borders: no stale mark for a later occupant
 }
 
 void ChangeArea(qint64 id, qint64 value) {

@@ -162,12 +162,72 @@ TEST_F(IncrementalRedrawTest, ARestoreAloneDoesNotAskForARecomposition) {
 
 TEST_F(IncrementalRedrawTest, AnAreaValueOutsideThePaletteIsNotFilled) {
     RenderMap(engine.mapPicture, true);
-    AddArea(11, 300, "11:10,10,1");
+    for (qint64 value : {0, 300}) {  // 0: an area value "00", which the full render skips too
+        engine.activePointCount = 0;
+        AddArea(11, value, "11:10,10,1");
+        atlas.pointDirty[1] = true;
+        engine.pointsChanged = true;
+        RedrawDirtyRects();
+        EXPECT_EQ(engine.mapCache->GetPixel(10, 10), land) << value;
+        EXPECT_FALSE(atlas.pointDirty[1]);
+    }
+}
+
+TEST_F(IncrementalRedrawTest, BordersAndAreasNearAQueuedRectangleAreMarked) {
+    // Queued: 20..40 both ways, so a box or seed is near it strictly inside 15..45. A marked
+    // border is drawn; a marked area is filled from its far seed at (70, 70) on the blank map.
+    const struct {
+        const char* what;
+        double scale;
+        const char* border;  // a vertical line: its path and its box
+        const char* box;
+        const char* seeds;
+        bool marked;
+    } cases[] = {
+        {"border box ending at the grown left edge", 1, "15,0 15,79", "15 0 15 79", nullptr, false},
+        {"border box one pixel over it", 1, "16,0 16,79", "16 0 16 79", nullptr, true},
+        {"border box starting at the grown right edge", 1, "45,0 45,79", "45 0 45 79", nullptr,
+         false},
+        {"seed on the grown top edge", 1, nullptr, nullptr, "11:30,15,1 70,70,9", false},
+        {"seed one pixel inside it", 1, nullptr, nullptr, "11:30,16,1 70,70,9", true},
+        {"seed with a negative weight", 1, nullptr, nullptr, "11:30,30,-1 70,70,9", false},
+        {"seed whose scale times size is 0.05", 0.05, nullptr, nullptr, "11:600,600,1 1400,1400,9",
+         false},
+        {"seed whose scale times size is 0.1", 0.05, nullptr, nullptr, "11:600,600,2 1400,1400,9",
+         true},
+    };
+    for (const auto& c : cases) {
+        view.scale = c.scale;
+        engine.activeBorderCount = engine.activePointCount = 0;
+        engine.needFullRedraw = false;
+        MakeMapPictures(80, 80);
+        atlas.repaintBoxes[1] = std::make_shared<zonetype>(zonetype{20, 20, 40, 40});
+        engine.repaintCount = 1;
+        if (c.border) AddBorder(3, c.border, c.box);
+        if (c.seeds) AddArea(11, 1, c.seeds);
+        RedrawDirtyRects();
+        EXPECT_EQ(engine.needFullRedraw, c.marked) << c.what;
+    }
+}
+
+TEST_F(IncrementalRedrawTest, TheRedrawClosesGapsTwiceAsFarAndTakesSeedsUpToTheEdge) {
+    display.closeBorderGaps = true;
+    AddBorder(3, "20,40 30,40", "20 40 30 40");
+    atlas.borderDirty[1] = true;
+    engine.bordersChanged = true;
+    RedrawDirtyRects();
+    EXPECT_EQ(engine.mapCache->GetPixel(10, 40), 0u) << "both ends lengthened by 10 pixels";
+    EXPECT_EQ(engine.mapCache->GetPixel(40, 40), 0u);
+    EXPECT_NE(engine.mapCache->GetPixel(9, 40), 0u);
+    EXPECT_NE(engine.mapCache->GetPixel(41, 40), 0u);
+
+    // Half a pixel right of the last column: the full render would not take this seed.
+    view.viewScreenX = 0.5;
+    AddArea(11, 1, "11:79,10,1");
     atlas.pointDirty[1] = true;
     engine.pointsChanged = true;
     RedrawDirtyRects();
-    EXPECT_EQ(engine.mapCache->GetPixel(10, 10), land);
-    EXPECT_FALSE(atlas.pointDirty[1]);
+    EXPECT_EQ(engine.mapCache->GetPixel(79, 10), orange);
 }
 
 }  // namespace

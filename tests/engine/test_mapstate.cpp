@@ -158,6 +158,24 @@ TEST_F(MapStateTest, AFullListKeepsItsCapacityAndReportsEachSurplusEntry) {
                            "Error: too many active points."}));
 }
 
+TEST_F(MapStateTest, AJumpEvaluatesRendersAndAsksForADeferredRepaint) {
+    atlas.pointHistory[7] = "14500,3";
+    atlas.pointSeeds[7] = "7:1,1,1";
+    atlas.palette[3] = 0xFF8800;
+    atlasValues.landColor = 0xEEEEEE;
+    engine.mapWidth = engine.mapHeight = 8;
+    MakeMapPictures(8, 8);
+    view.scale = 1.0;
+    view.curDate = 2500.0;
+    RefreshMapForDate();
+    EXPECT_EQ(host.dateTexts.last(), "2003.0");
+    EXPECT_EQ(ActiveAreas(), (std::vector<std::pair<qint64, qint64>>{{7, 3}}));
+    EXPECT_EQ(engine.mapCache->GetPixel(4, 4), 0xFF8800u);
+    EXPECT_EQ(engine.mapPicture->GetPixel(4, 4), 0xFF8800u);
+    EXPECT_EQ(host.canvasInvalidations, 1);
+    EXPECT_EQ(host.canvasRefreshes, 0);
+}
+
 TEST_F(MapStateTest, SetBorderBoxIgnoresTheSignOfTheId) {
     atlas.borderBoxText[12] = "-5 6 700 80";
     SetBorderBox(5, -12);

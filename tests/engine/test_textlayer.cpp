@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -173,6 +175,48 @@ TEST_F(TextLayerTest, CitiesAreTestedAgainstTheChosenBounds) {
     EXPECT_EQ(Drawn(300, 40, false), Pixels());
     AddCity(1, 20, 65, 10000, 20000);  // beyond mapHeight + 50
     EXPECT_EQ(Drawn(40, 80, false), Pixels());
+    // The bounds are strict: mapWidth + 200 and mapHeight + 50 lie outside.
+    AddCity(1, 209, 20, 10000, 20000);
+    EXPECT_EQ(Drawn(300, 40, false), Cross(209, 20, 6));
+    AddCity(1, 210, 20, 10000, 20000);
+    EXPECT_EQ(Drawn(300, 40, false), Pixels());
+    AddCity(1, 20, 59, 10000, 20000);
+    EXPECT_EQ(Drawn(40, 80, false), Cross(20, 59, 6));
+    AddCity(1, 20, 60, 10000, 20000);
+    EXPECT_EQ(Drawn(40, 80, false), Pixels());
+}
+
+TEST_F(TextLayerTest, CityNamesTakeTheirSizeFromTheScaleTruncated) {
+    display.showCountryNames = false;
+    struct Case {
+        const char* name;
+        double scale;
+        int arm;
+        double size;
+    };
+    const std::vector<Case> cases = {
+        {"at 0.1: arm 1, size 6", 0.1, 1, 6},
+        {"at 0.125: 7.5 truncates to 7", 0.125, 1, 7},
+        {"at 0.5: 30 becomes 12", 0.5, 3, 12},
+    };
+    const QString name = QStringLiteral("York");
+    for (const Case& c : cases) {
+        view.scale = c.scale;
+        AddCity(1, 60 / c.scale, 50 / c.scale, 10000, 20000, "York");
+        Picture p(160, 100, land);
+        DrawMapText(p, true);
+
+        Picture expected(160, 100, land);
+        expected.SetForeColor(dark);
+        expected.DrawLine(60 - c.arm, 50, 60 + c.arm, 50);
+        expected.DrawLine(60, 50 - c.arm, 60, 50 + c.arm);
+        expected.SetTextFont(QStringLiteral("Times"));
+        expected.SetTextSize(c.size);
+        const NameOffset at = CityNameOffset(expected, 60, 50, std::trunc(expected.TextWidth(name)),
+                                             std::trunc(expected.TextHeight()));
+        expected.DrawText(name, 60 + at.dx, 50 + at.dy);
+        EXPECT_EQ(Changed(expected, p), Pixels()) << c.name;
+    }
 }
 
 TEST_F(TextLayerTest, PlaceLabelsNeedASizeAboveEight) {
@@ -185,6 +229,55 @@ TEST_F(TextLayerTest, PlaceLabelsNeedASizeAboveEight) {
     atlas.places[1]->active = false;
     view.scale = 1;
     EXPECT_TRUE(Drawn(80, 60).empty());
+}
+
+// A label drawn by hand: each line centred on x at its baseline, given in line heights from y.
+struct LabelLine {
+    const char* text;
+    double baseline;
+};
+std::unique_ptr<Picture> HandDrawnLabel(int w, int h, double size, double x, double y,
+                                        const std::vector<LabelLine>& lines) {
+    auto p = std::make_unique<Picture>(w, h, land);
+    p->SetForeColor(black);
+    p->SetTextFont(QStringLiteral("Times"));
+    p->SetTextSize(size);
+    const double lh = std::trunc(p->TextHeight());
+    for (const LabelLine& line : lines) {
+        const QString text = QString::fromUtf8(line.text);
+        p->DrawText(text, x - p->TextWidth(text) / 2, y + line.baseline * lh);
+    }
+    return p;
+}
+
+TEST_F(TextLayerTest, LabelLinesAreCentredOnTheAnchorAtTheirSize) {
+    display.showCities = false;
+    struct Case {
+        const char* name;
+        const char* label;
+        double scale;
+        qint64 fontsize;
+        double x;  // the anchor in pixels; y is 75
+        double size;
+        std::vector<LabelLine> drawn;
+    };
+    const std::vector<Case> cases = {
+        {"size 9", "Wessex", 0.5, 1, 100, 9, {{"Wessex", 0}}},
+        {"size 36", "Wessex", 1, 2, 100, 36, {{"Wessex", 0}}},
+        {"above 36 drawn at 36", "Wessex", 1, 3, 100, 36, {{"Wessex", 0}}},
+        {"two lines, lh / 2 either side", "A]Bb", 1, 1, 100, 18, {{"A", -0.5}, {"Bb", 0.5}}},
+        {"three lines, the middle on it", "A]B]C", 1, 2, 100, 36, {{"A", -1}, {"B", 0}, {"C", 1}}},
+        // The first line's right end lies left of the picture; the second still moves down.
+        {"one line off the left", "i]Wessex Wessex", 1, 2, -30, 36, {{"Wessex Wessex", 0.5}}},
+    };
+    for (const Case& c : cases) {
+        view.scale = c.scale;
+        AddPlace(1, c.label, c.x / c.scale, 75 / c.scale, c.fontsize);
+        Picture p(200, 150, land);
+        DrawMapText(p, true);
+        EXPECT_EQ(Changed(*HandDrawnLabel(200, 150, c.size, c.x, 75, c.drawn), p), Pixels())
+            << c.name;
+    }
 }
 
 TEST_F(TextLayerTest, LabelsWhollyOffThePictureAreNotDrawn) {

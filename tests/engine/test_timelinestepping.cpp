@@ -88,13 +88,17 @@ TEST_F(TimelineSteppingTest, ForwardAppliesTheNewTenthAndBackwardTheOneAfterIt) 
     atlas.places[1] = std::make_shared<placetype>();
     Slot(18309, "ni1 ");
     Slot(18310, "no1 ");
-    view.curDate = 1830.8;
-    for (int i = 0; i < 1; ++i)
-        view.curDate += 0.1;  // held a little off 1830.9
+    // Nine additions of 0.1 hold the date a little below 1830.9: ten times it truncates to 18308.
+    auto heldBelow = [] {
+        view.curDate = 1830.0;
+        for (int i = 0; i < 9; ++i)
+            view.curDate += 0.1;
+    };
+    heldBelow();
     view.stepForward = true;
     StepTimeline();
     EXPECT_TRUE(atlas.places[1]->active) << "slot 8309 forwards";
-    view.curDate = 1830.9;
+    heldBelow();
     view.stepForward = false;
     StepTimeline();
     EXPECT_TRUE(atlas.places[1]->active) << "slot 8310 backwards shows what no1 hid";
@@ -139,6 +143,26 @@ TEST_F(TimelineSteppingTest, RemovalMovesTheLastSlotIntoTheHole) {
     EXPECT_EQ(ActiveBorders(), (std::vector<qint64>{1, 2, 5, 4}));
     EXPECT_EQ(atlas.borderBoxes[3].get(), slot3Box) << "the slot keeps its own box object";
     EXPECT_EQ(*atlas.borderBoxes[3], (zonetype{15, 0, 15, 79}));
+}
+
+TEST_F(TimelineSteppingTest, AVacatedSlotKeepsNoMarkForALaterOccupant) {
+    // Border 5 and area 42 are appended, marked, and moved into the holes left by 7 and 40.
+    SetBorders({7});
+    engine.activePointCount = 1;
+    atlas.activePoints[1] = 40;
+    atlas.activePointValue[1] = 17;
+    Slot(code, "bi5 bo7 pi42:0,9 po40:17,0 ");
+    Forward();
+    EXPECT_FALSE(atlas.borderDirty[2]);
+    EXPECT_FALSE(atlas.pointDirty[2]);
+
+    // A jump puts border 13 in slot 2; removing border 14 restores the rectangle across it.
+    SetBorders({3, 13, 14});
+    engine.activePointCount = 0;
+    Render();
+    Slot(code, "bo14 ");
+    Forward();
+    EXPECT_EQ(engine.mapCache->GetPixel(39, 40), black) << "border 13 drawn again";
 }
 
 TEST_F(TimelineSteppingTest, AreaTokensInBothDirections) {
