@@ -9,7 +9,8 @@
 // The atlas tables: fixed capacities, filled once at start-up by the loaders and then read (and,
 // for the active lists, rewritten) by the map engine. Record lists are used from index 1.
 struct AtlasTables {
-    Table<Color, 256> palette{"palette"};  // the active colours by palette index
+    Table<Color, 256> palette{
+        "palette"};  // by palette index 1 to paletteSize  // the active colours by palette index
     Table<Color, 256> paletteRGB{"paletteRGB"};
     Table<Color, 256> paletteGray{"paletteGray"};
     Table<Color, 256> palettePale{"palettePale"};
@@ -55,6 +56,12 @@ struct AtlasTables {
 };
 
 extern AtlasTables atlas;
+
+// The palette indexes that name a polity; 0 and anything outside the palette name none.
+inline constexpr qint64 paletteSize = 256;
+inline constexpr bool IsPaletteIndex(qint64 index) {
+    return index >= 1 && index <= paletteSize;
+}
 
 // Gives every table its zero values again, as at program start.
 void ResetAtlasTables();

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr qint64 paletteSize = 256;
 constexpr int grayPassLimit = 6;
 constexpr qint64 jitterRange = 3;
 constexpr int paleCentre = 232;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr qint64 paletteSize = 256;
 constexpr double largestDecimal = 1e15;  // far beyond every index, well within 64 bits
 
 // The lines of the next record as read, untrimmed; false when the text ended inside it.

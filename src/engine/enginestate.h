@@ -43,6 +43,10 @@ struct DisplaySwitches {
 };
 
 extern EngineState engine;
+
+// The active list counts, never beyond the lists' capacity, for loops over the lists.
+qint64 ActiveBorderCount();
+qint64 ActivePointCount();
 extern DisplaySwitches display;
 
 void ResetEngineState();

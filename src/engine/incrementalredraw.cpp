@@ -40,13 +40,6 @@ bool NearZone(double x1, double y1, double x2, double y2, const zonetype& r) {
            y1 < r.y2 + markMargin;
 }
 
-qint64 BorderCount() {
-    return std::min(engine.activeBorderCount, atlas.activeBorders.upperBound);
-}
-qint64 PointCount() {
-    return std::min(engine.activePointCount, atlas.activePoints.upperBound);
-}
-
 void RestoreZones(Picture& cache) {
     if (!engine.baseCache) return;
     for (qint64 i = 1; i <= engine.repaintCount; ++i) {
@@ -60,7 +53,7 @@ void RestoreZones(Picture& cache) {
 }
 
 void MarkBordersNearZones() {
-    for (qint64 k = 1; k <= BorderCount(); ++k) {
+    for (qint64 k = 1; k <= ActiveBorderCount(); ++k) {
         const zonetype* b = RecordAt(atlas.borderBoxes, k);
         if (atlas.borderDirty[k] || !b) continue;
         const double sx1 = MapToScreenX(b->x1);
@@ -87,7 +80,7 @@ bool SeedNearZones(const SeedPoint& seed) {
 }
 
 void MarkAreasNearZones() {
-    for (qint64 m = 1; m <= PointCount(); ++m) {
+    for (qint64 m = 1; m <= ActivePointCount(); ++m) {
         if (atlas.pointDirty[m]) continue;
         const std::vector<SeedPoint>& seeds = AreaSeeds(atlas.activePoints[m]);
         if (std::any_of(seeds.begin(), seeds.end(), SeedNearZones)) {
@@ -99,7 +92,7 @@ void MarkAreasNearZones() {
 
 void DrawMarkedBorders(Picture& cache) {
     const double gap = GapClosingLength(redrawGapUnits);
-    for (qint64 j = 1; j <= BorderCount(); ++j) {
+    for (qint64 j = 1; j <= ActiveBorderCount(); ++j) {
         if (!atlas.borderDirty[j]) continue;
         const zonetype* b = RecordAt(atlas.borderBoxes, j);
         if (b && BorderBoxMeets(*b, engine.mapWidth, engine.mapHeight) &&
@@ -111,11 +104,11 @@ void DrawMarkedBorders(Picture& cache) {
 }
 
 void FillMarkedAreas(Picture& cache) {
-    for (qint64 i = 1; i <= PointCount(); ++i) {
+    for (qint64 i = 1; i <= ActivePointCount(); ++i) {
         if (!atlas.pointDirty[i]) continue;
         const qint64 index = atlas.activePointValue[i];
         // As in the full render: index 0 (an area value "00") names no polity.
-        if (index >= 1 && index <= atlas.palette.upperBound &&
+        if (IsPaletteIndex(index) &&
             FillAreaSeeds(cache, atlas.activePoints[i], atlas.palette[index], engine.mapWidth,
                           engine.mapHeight))
             engine.needFullRedraw = true;

@@ -121,7 +121,7 @@ void FillWater(Picture& pic) {
 
 void DrawBorders(Picture& pic) {
     const double gap = GapClosingLength(5.0);
-    const qint64 count = std::min(engine.activeBorderCount, atlas.activeBorders.upperBound);
+    const qint64 count = ActiveBorderCount();
     for (qint64 k = 1; k <= count; ++k) {
         const zonetype* box = RecordAt(atlas.borderBoxes, k);
         if (!box || !BorderBoxMeets(*box, pic.Width(), pic.Height())) continue;
@@ -130,10 +130,10 @@ void DrawBorders(Picture& pic) {
 }
 
 void FillAreas(Picture& pic) {
-    const qint64 count = std::min(engine.activePointCount, atlas.activePoints.upperBound);
+    const qint64 count = ActivePointCount();
     for (qint64 l = 1; l <= count; ++l) {
         const qint64 index = atlas.activePointValue[l];
-        if (index < 1 || index > atlas.palette.upperBound) continue;  // names no polity
+        if (!IsPaletteIndex(index)) continue;
         FillAreaSeeds(pic, atlas.activePoints[l], atlas.palette[index], pic.Width() - 1,
                       pic.Height() - 1);
     }

@@ -136,7 +136,7 @@ void ComputeMemberships(qint64 dateCode) {
         });
     }
     if (atlasValues.colorScheme != 5) return;
-    for (qint64 n = 1; n <= atlas.palette.upperBound; ++n) {
+    for (qint64 n = 1; n <= paletteSize; ++n) {
         const EUmemtype* member = atlas.euMembers[n].get();
         atlas.palette[n] = member && member->status ? atlas.paletteRGB[n] : atlas.palettePale[n];
     }

@@ -159,7 +159,7 @@ void SetLabel(qint64 index, bool shown) {
 }
 
 void SetMembership(qint64 index, bool on) {
-    if (index < 1 || index > atlas.palette.upperBound) return;
+    if (!IsPaletteIndex(index)) return;
     EUmemtype* member = atlas.euMembers[index].get();
     if (!member) return;
     member->status = on;
