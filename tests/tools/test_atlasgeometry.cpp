@@ -131,7 +131,7 @@ TEST(SeedPlacer, SeedsKeepTheirDistanceFromEveryLineAtTheScalesWhereTheyAreUsed)
         MakeCell(1, {Box(500, 100, 900, 700), Box(650, 300, 750, 500)}),
         MakeCell(0, {Box(930, 850, 990, 910)})};  // a small island
     const AtlasGeometry g = BuildAtlasGeometry(cells, frame, 1.0, 4.0);
-    const SeedPlan plan = PlaceSeeds(cells, 2, g, 64, 96);
+    const SeedPlan plan = PlaceSeeds(cells, 2, g, {8, {60, 200}, {60, 200}});
     const LineIndex lines(g);
     for (std::size_t p = 0; p < plan.areas.size(); ++p) {
         ASSERT_FALSE(plan.areas[p].seeds.empty()) << p;
@@ -158,6 +158,29 @@ TEST(SeedPlacer, SeedsKeepTheirDistanceFromEveryLineAtTheScalesWhereTheyAreUsed)
         }
     }
     EXPECT_TRUE(lakeSeed);
+}
+
+TEST(SeedPlacer, NarrowLandAndWaterGetSeedsAlongTheirWholeLength) {
+    // A strip of land 70 units wide and a channel of water 100 wide, each 800 long: narrower
+    // than any regular grid of seeds that fits the capacities, and a picture's edge can cut a
+    // short piece off either anywhere along its length.
+    const std::vector<Cell> cells = {MakeCell(0, {Box(100, 100, 900, 400)}),
+                                     MakeCell(1, {Box(100, 500, 900, 570)})};
+    const AtlasGeometry g = BuildAtlasGeometry(cells, frame, 1.0, 4.0);
+    const SeedCoverage coverage{40, 300, 1};
+    const SeedPlan plan = PlaceSeeds(cells, 2, g, {8, coverage, coverage});
+    const auto nearest = [](const std::vector<Seed>& seeds, int x, int y1, int y2) {
+        int best = 1 << 20;
+        for (const Seed& s : seeds) {
+            if (s.y > y1 && s.y < y2) best = std::min(best, std::abs(s.x - x));
+        }
+        return best;
+    };
+    for (int x = 110; x <= 890; x += 10) {
+        // Within the walk that the coverage allows, with a cell's slack.
+        EXPECT_LE(nearest(plan.areas[1].seeds, x, 500, 570), 40 + 16) << x;
+        EXPECT_LE(nearest(plan.water, x, 400, 500), 50 + 16) << x;
+    }
 }
 
 TEST(ConicProjection, CentralMeridianIsStraightAndNorthIsUp) {

@@ -182,7 +182,7 @@ TEST_F(ShippedAtlasTest, OverviewFillsTheLandAndShowsEveryPolityInItsColour) {
         EXPECT_EQ(Leaks(), 0) << date;
         // Left in the ground colour: micro-states too small for a seed, and fjords and inlets
         // that the coast lines cut off from the open sea at this scale, a few pixels each.
-        EXPECT_LT(GroundInsideFrame(), 3000) << date;
+        EXPECT_LT(GroundInsideFrame(), 2000) << date;
         const QString file = QStringLiteral(OVERVIEW_DIR "/overview-%1.png").arg(int(date));
         EXPECT_TRUE(engine.mapCache->Image().save(file)) << file.toStdString();
     }
@@ -213,6 +213,59 @@ TEST_F(ShippedAtlasTest, OverviewFillsTheLandAndShowsEveryPolityInItsColour) {
         EXPECT_EQ(Rgb(c), Rgb(atlas.palette[n])) << place->name.toStdString();
     }
     EXPECT_GT(checked, 50);
+}
+
+// Views tiled over the whole region at the finest scale of the program and down to just above the
+// one where the smallest land seeds come into use: every fill stays out of the water, and almost
+// every piece of land or water that the lines and the picture's edge cut off holds a seed. The
+// worst views are printed for the next round of seed placement.
+TEST_F(ShippedAtlasTest, CloseUpViewsFillAlmostEveryPixel) {
+    constexpr int width = 800, height = 600;
+    struct Result {
+        int ground;
+        std::string view;
+        double date, x, y, scale;
+    };
+    std::vector<Result> results;
+    long long total = 0;
+    const double dates[] = {1000.0, 1500.0, 2003.0};
+    std::size_t rendered = 0;
+    for (double scale : {0.5, 0.26, 0.13, 0.07}) {
+        long long atScale = 0;
+        const double stepX = width / scale, stepY = height / scale;
+        for (double y = frameTop + stepY / 2; y - stepY / 2 < frameBottom; y += stepY) {
+            for (double x = frameLeft + stepX / 2; x - stepX / 2 < frameRight; x += stepX) {
+                const double date = dates[rendered++ % std::size(dates)];
+                Render(date, x, y, scale, width, height);
+                char name[80];
+                std::snprintf(name, sizeof name, "scale %.2f at %.0f,%.0f in %.1f", scale, x, y,
+                              date);
+                EXPECT_EQ(Leaks(), 0) << name;
+                const int ground = GroundInsideFrame();
+                atScale += ground;
+                results.push_back({ground, name, date, x, y, scale});
+            }
+        }
+        std::printf("scale %.2f: %lld ground pixels\n", scale, atScale);
+        total += atScale;
+    }
+    std::sort(results.begin(), results.end(),
+              [](const Result& a, const Result& b) { return a.ground > b.ground; });
+    std::printf("%zu close-up views, %lld ground pixels in all; the worst:\n", results.size(),
+                total);
+    for (std::size_t i = 0; i < std::min<std::size_t>(12, results.size()); ++i)
+        std::printf("  %6d  %s\n", results[i].ground, results[i].view.c_str());
+    for (std::size_t i = 0; i < std::min<std::size_t>(4, results.size()); ++i) {
+        const Result& r = results[i];
+        Render(r.date, r.x, r.y, r.scale, width, height);
+        const QString file = QStringLiteral(OVERVIEW_DIR "/closeup-worst-%1.png").arg(i + 1);
+        EXPECT_TRUE(engine.mapCache->Image().save(file)) << file.toStdString();
+    }
+    // What is left lies mostly in islands, spits and channels too narrow for a seed of the
+    // smallest size, 1, which is used from scale 0.05 (land) or 0.1 (water) on and must lie 1.5
+    // pixels off every line there: 30 map units (15 pixels at 0.5) on land, 15 on water.
+    EXPECT_LT(results.front().ground, 17000) << results.front().view;
+    EXPECT_LT(total, 425000);
 }
 
 TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {

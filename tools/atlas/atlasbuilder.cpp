@@ -62,8 +62,7 @@ bool BuildAtlas(const QString& source, const QString& resources, AtlasBuild& bui
     AtlasContent& content = build.content;
     build.cells = MakeCells(regions, atlasFrame, content.polities);
     content.geometry = BuildAtlasGeometry(build.cells, atlasFrame, lineTolerance, smallestIsland);
-    content.seeds = PlaceSeeds(build.cells, content.polities.size(), content.geometry,
-                               landSeedSpacing, waterSeedSpacing);
+    content.seeds = PlaceSeeds(build.cells, content.polities.size(), content.geometry, seedSpacing);
     AssignPalette(content);
     build.files = MakeAtlasFiles(content);
     build.problems = ValidateAtlasFiles(build.files);

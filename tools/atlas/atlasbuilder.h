@@ -15,8 +15,11 @@ inline constexpr FrameBox atlasFrame{-1800, -2100, 31000, 27000};
 inline constexpr double lineTolerance = 1.0;
 // Closed coasts of less area (square map units) are left out: under a pixel at every scale.
 inline constexpr double smallestIsland = 4.0;
-inline constexpr int landSeedSpacing = 96;
-inline constexpr int waterSeedSpacing = 224;
+// Seeds are placed on cells of 8 map units. A point of open land or sea lies within 500 units of a
+// seed (600 pixels span 1200 units at the finest scale, 0.5); along the lines, within 40 units
+// on land and 70 on water (20 and 35 pixels at the finest scale, 0.5). Water seeds lie farther
+// apart in between (three times the depth), as their capacity is the tighter one.
+inline constexpr SeedSpacing seedSpacing{8, {40, 500, 1}, {70, 500, 3}};
 
 struct AtlasBuild {
     std::vector<Cell> cells;

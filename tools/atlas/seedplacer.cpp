@@ -208,23 +208,201 @@ bool Offer(AreaSeeds& area, IntPoint at, double depth) {
     return size >= 1;
 }
 
-void PlaceLandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
-                    const FrameBox& frame, int spacing, SeedPlan& plan) {
-    int columns = 0, rows = 0;
-    const std::vector<int> owner = RasterOwners(polygons, frame, spacing, columns, rows);
-    std::vector<char> seeded(polygons.size(), 0);
-    for (int j = 0; j < rows; ++j) {
-        for (int i = 0; i < columns; ++i) {
-            const int p = owner[std::size_t(j) * std::size_t(columns) + std::size_t(i)];
-            if (p < 0) continue;
-            const IntPoint at{frame.x1 + (2 * i + 1) * spacing / 2,
-                              frame.y1 + (2 * j + 1) * spacing / 2};
-            if (Offer(plan.areas[std::size_t(polygons[std::size_t(p)].polity)], at,
-                      lines.Distance(at.x, at.y, largestDepth))) {
-                seeded[std::size_t(p)] = 1;
+// The frame cut into square cells, each with what holds its middle (a polygon, or water) and
+// roughly how far that middle lies from the edge of its region.
+struct SeedRaster {
+    FrameBox frame;
+    int spacing = 0;
+    int columns = 0;
+    int rows = 0;
+    std::vector<int> owner;   // polygon index, or -1 for water
+    std::vector<int> region;  // polity, or -1 for water: cells of one region and kind connect
+    std::vector<float> depth;
+
+    IntPoint Middle(std::size_t i) const {
+        const int c = int(i % std::size_t(columns)), r = int(i / std::size_t(columns));
+        return {frame.x1 + (2 * c + 1) * spacing / 2, frame.y1 + (2 * r + 1) * spacing / 2};
+    }
+};
+
+// One dimension of the exact squared distance transform (lower envelope of parabolas); cells
+// far from every edge hold a huge value rather than infinity.
+void DistanceLine(const float* f, float* d, int n, std::vector<int>& v, std::vector<double>& z) {
+    int k = 0;
+    v[0] = 0;
+    z[0] = -1e30;
+    z[1] = 1e30;
+    const auto height = [&](int q) { return double(f[q]) + double(q) * double(q); };
+    for (int q = 1; q < n; ++q) {
+        double s = (height(q) - height(v[std::size_t(k)])) / (2.0 * (q - v[std::size_t(k)]));
+        while (s <= z[std::size_t(k)]) {
+            --k;
+            s = (height(q) - height(v[std::size_t(k)])) / (2.0 * (q - v[std::size_t(k)]));
+        }
+        ++k;
+        v[std::size_t(k)] = q;
+        z[std::size_t(k)] = s;
+        z[std::size_t(k) + 1] = 1e30;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[std::size_t(k) + 1] < q)
+            ++k;
+        const int p = v[std::size_t(k)];
+        d[q] = float(double(q - p) * double(q - p) + double(f[p]));
+    }
+}
+
+SeedRaster MakeRaster(const std::vector<PolygonRef>& polygons, const FrameBox& frame, int spacing) {
+    SeedRaster r;
+    r.frame = frame;
+    r.spacing = spacing;
+    r.owner = RasterOwners(polygons, frame, spacing, r.columns, r.rows);
+    const std::size_t n = r.owner.size();
+    const int w = r.columns, h = r.rows;
+    r.region.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        r.region[i] = r.owner[i] < 0 ? -1 : polygons[std::size_t(r.owner[i])].polity;
+    // The edge of a region (and the frame) is where its depth is zero.
+    std::vector<float> f(n, 1e20f);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t i = std::size_t(y) * std::size_t(w) + std::size_t(x);
+            const int k = r.region[i];
+            if (x == 0 || y == 0 || x == w - 1 || y == h - 1 || r.region[i - 1] != k ||
+                r.region[i + 1] != k || r.region[i - std::size_t(w)] != k ||
+                r.region[i + std::size_t(w)] != k) {
+                f[i] = 0;
             }
         }
     }
+    std::vector<int> v(std::size_t(std::max(w, h)) + 1);
+    std::vector<double> z(std::size_t(std::max(w, h)) + 2);
+    std::vector<float> in(std::size_t(std::max(w, h))), out(std::size_t(std::max(w, h)));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            in[std::size_t(y)] = f[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+        DistanceLine(in.data(), out.data(), h, v, z);
+        for (int y = 0; y < h; ++y)
+            f[std::size_t(y) * std::size_t(w) + std::size_t(x)] = out[std::size_t(y)];
+    }
+    r.depth.resize(n);
+    for (int y = 0; y < h; ++y) {
+        float* row = f.data() + std::size_t(y) * std::size_t(w);
+        DistanceLine(row, out.data(), w, v, z);
+        for (int x = 0; x < w; ++x) {
+            r.depth[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                (std::sqrt(out[std::size_t(x)]) + 0.5f) * float(spacing);
+        }
+    }
+    return r;
+}
+
+// Spreads the walking distance from a new seed through the cells of its region, in steps to the
+// eight neighbours, as far as it brings a cell nearer to a seed and no farther than radius.
+void Spread(const SeedRaster& r, std::size_t from, double radius, std::vector<float>& reach,
+            std::vector<std::size_t>& ring, std::vector<std::size_t>& next) {
+    const int region = r.region[from];
+    const std::size_t w = std::size_t(r.columns);
+    reach[from] = 0;
+    ring.assign(1, from);
+    for (float d = float(r.spacing); d <= radius && !ring.empty(); d += float(r.spacing)) {
+        next.clear();
+        for (const std::size_t i : ring) {
+            const int x = int(i % w), y = int(i / w);
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= r.columns || ny >= r.rows) continue;
+                    const std::size_t j = std::size_t(ny) * w + std::size_t(nx);
+                    // A diagonal step passes between two neighbours, which must be ours too.
+                    if (d >= reach[j] || r.region[j] != region ||
+                        r.region[std::size_t(y) * w + std::size_t(nx)] != region ||
+                        r.region[std::size_t(ny) * w + std::size_t(x)] != region) {
+                        continue;
+                    }
+                    reach[j] = d;
+                    next.push_back(j);
+                }
+            }
+        }
+        ring.swap(next);
+    }
+}
+
+// Within its depth a seed reaches every cell in a straight line, nothing between.
+void SpreadInDisk(const SeedRaster& r, std::size_t from, double radius, std::vector<float>& reach) {
+    const int x0 = int(from % std::size_t(r.columns)), y0 = int(from / std::size_t(r.columns));
+    const int cells = int(radius / r.spacing);
+    const int region = r.region[from];
+    for (int y = std::max(0, y0 - cells); y <= std::min(r.rows - 1, y0 + cells); ++y) {
+        for (int x = std::max(0, x0 - cells); x <= std::min(r.columns - 1, x0 + cells); ++x) {
+            const std::size_t j = std::size_t(y) * std::size_t(r.columns) + std::size_t(x);
+            const int squared = (x - x0) * (x - x0) + (y - y0) * (y - y0);
+            if (squared > cells * cells || r.region[j] != region) continue;
+            reach[j] = std::min(reach[j], std::sqrt(float(squared)) * float(r.spacing));
+        }
+    }
+}
+
+// Seeds for the cells of one kind (land or water), deepest first: a cell gets a seed of its own
+// unless one lies within a walk through its region of its depth (at least along, at most
+// widest). Open land and sea thus get a seed every few hundred units, which any picture of the
+// program holds, and every strip along a line gets seeds close together, so that a piece of it
+// that the picture's edge cuts off still holds one. Place says whether a seed fits.
+template <typename Place>
+void CoverRaster(const SeedRaster& r, bool water, const SeedCoverage& c, double minDepth,
+                 Place place) {
+    // Deepest first, by whole map units, then in cell order (a counting sort).
+    const auto wanted = [&](std::size_t i) {
+        return (r.region[i] < 0) == water && r.depth[i] >= minDepth - r.spacing;
+    };
+    const auto key = [&](std::size_t i) { return std::size_t(std::min(r.depth[i], 1e6f)); };
+    std::vector<std::size_t> start;
+    for (std::size_t i = 0; i < r.region.size(); ++i) {
+        if (!wanted(i)) continue;
+        if (key(i) + 2 > start.size()) start.resize(key(i) + 2, 0);
+        ++start[key(i)];
+    }
+    std::size_t total = 0;
+    for (std::size_t k = start.size(); k-- > 0;) {
+        const std::size_t count = start[k];
+        start[k] = total;
+        total += count;
+    }
+    std::vector<std::size_t> order(total);
+    for (std::size_t i = 0; i < r.region.size(); ++i) {
+        if (wanted(i)) order[start[key(i)]++] = i;
+    }
+    std::vector<float> reach(r.region.size(), std::numeric_limits<float>::infinity());
+    std::vector<std::size_t> ring, next;
+    for (const std::size_t i : order) {
+        const double depth = r.depth[i];
+        // The cells that come later lie no deeper, so they ask for a seed no farther than this.
+        const double need = std::clamp(depth * c.perDepth, c.along, c.widest);
+        if (reach[i] <= need) continue;
+        if (!place(r.Middle(i), i)) continue;
+        if (need <= depth - r.spacing) {
+            SpreadInDisk(r, i, need, reach);
+        } else {
+            Spread(r, i, need, reach, ring, next);
+        }
+    }
+}
+
+void PlaceLandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
+                    const SeedRaster& raster, const SeedCoverage& coverage, SeedPlan& plan) {
+    std::vector<char> seeded(polygons.size(), 0);
+    CoverRaster(raster, false, coverage, seedMarginPixels / areaThreshold,
+                [&](IntPoint at, std::size_t i) {
+                    const int p = raster.owner[i];
+                    if (!Offer(plan.areas[std::size_t(polygons[std::size_t(p)].polity)], at,
+                               lines.Distance(at.x, at.y, largestDepth))) {
+                        return false;
+                    }
+                    seeded[std::size_t(p)] = 1;
+                    return true;
+                });
     for (std::size_t p = 0; p < polygons.size(); ++p) {
         if (seeded[p]) continue;
         const Deepest d = DeepestPoint(*polygons[p].rings, lines, [](int, int) { return false; });
@@ -239,29 +417,31 @@ void PlaceLandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& li
 }
 
 void PlaceWaterSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
-                     const AtlasGeometry& geometry, int spacing, SeedPlan& plan) {
+                     const AtlasGeometry& geometry, const SeedRaster& raster,
+                     const SeedCoverage& coverage, SeedPlan& plan) {
     std::vector<std::vector<Ring>> lakes;
+    std::vector<FrameBox> lakeBoxes;
     for (const CoastLine& c : geometry.coasts) {
-        if (c.type == 'L') lakes.push_back({Ring(c.path.begin(), c.path.end() - 1)});
+        if (c.type != 'L') continue;
+        lakes.push_back({Ring(c.path.begin(), c.path.end() - 1)});
+        lakeBoxes.push_back(BoxOf(lakes.back().front()));
     }
     std::vector<char> lakeSeeded(lakes.size(), 0);
-    const FrameBox& frame = geometry.frame;
-    int columns = 0, rows = 0;
-    const std::vector<int> owner = RasterOwners(polygons, frame, spacing, columns, rows);
-    for (int j = 0; j < rows; ++j) {
-        for (int i = 0; i < columns; ++i) {
-            if (owner[std::size_t(j) * std::size_t(columns) + std::size_t(i)] >= 0) continue;
-            const IntPoint at{frame.x1 + (2 * i + 1) * spacing / 2,
-                              frame.y1 + (2 * j + 1) * spacing / 2};
+    CoverRaster(
+        raster, true, coverage, seedMarginPixels / waterThreshold, [&](IntPoint at, std::size_t) {
             const int size = SizeFor(lines.Distance(at.x, at.y, largestDepth), waterThreshold);
-            if (size < 1) continue;
+            if (size < 1) return false;
             std::size_t lake = 0;
-            while (lake < lakes.size() && !InsideRings(lakes[lake], at.x, at.y))
+            while (lake < lakes.size() &&
+                   !(at.x >= lakeBoxes[lake].x1 && at.x <= lakeBoxes[lake].x2 &&
+                     at.y >= lakeBoxes[lake].y1 && at.y <= lakeBoxes[lake].y2 &&
+                     InsideRings(lakes[lake], at.x, at.y))) {
                 ++lake;
+            }
             if (lake < lakes.size()) lakeSeeded[lake] = 1;
             plan.water.push_back({at.x, at.y, lake < lakes.size() ? -size : size});
-        }
-    }
+            return true;
+        });
     for (std::size_t lake = 0; lake < lakes.size(); ++lake) {
         if (lakeSeeded[lake]) continue;
         // An island in the lake is land, however deep it lies.
@@ -279,12 +459,13 @@ void PlaceWaterSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& l
 }  // namespace
 
 SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
-                    const AtlasGeometry& geometry, int landSpacing, int waterSpacing) {
+                    const AtlasGeometry& geometry, const SeedSpacing& spacing) {
     const LineIndex lines(geometry);
     SeedPlan plan;
     plan.areas.resize(polityCount);
     const std::vector<PolygonRef> polygons = CollectPolygons(cells, plan);
-    PlaceLandSeeds(polygons, lines, geometry.frame, landSpacing, plan);
-    PlaceWaterSeeds(polygons, lines, geometry, waterSpacing, plan);
+    const SeedRaster raster = MakeRaster(polygons, geometry.frame, spacing.raster);
+    PlaceLandSeeds(polygons, lines, raster, spacing.land, plan);
+    PlaceWaterSeeds(polygons, lines, geometry, raster, spacing.water, plan);
     return plan;
 }

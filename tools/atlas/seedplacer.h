@@ -56,9 +56,26 @@ inline constexpr double waterThreshold = 0.1;
 // A polity without a safe seed gets a stray one when its deepest point lies this far in.
 inline constexpr double strayDepth = 8;
 
-// Seeds on a grid inside every polity and over the water, one more in each piece of land or
-// lake that the grid misses, and a stray seed for a polity that has none.
+// How close seeds lie, as a walk in map units within their region: a point lies within perDepth
+// times its depth of a seed, but never farther than widest (which every picture of the program
+// spans) and always within along (close enough that a strip along a line that the picture's edge
+// cuts off keeps one).
+struct SeedCoverage {
+    double along = 0;
+    double widest = 0;
+    double perDepth = 1;  // how far, in depths, a point may lie from its seed
+};
+
+struct SeedSpacing {
+    int raster = 8;  // the cells (map units) in which the regions and their depth are measured
+    SeedCoverage land;
+    SeedCoverage water;
+};
+
+// Seeds inside every polity and over the water, close together along lines and far apart in open
+// land and sea, one more in each piece of land or lake that the cells miss, and a stray seed for
+// a polity that has none.
 SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
-                    const AtlasGeometry& geometry, int landSpacing, int waterSpacing);
+                    const AtlasGeometry& geometry, const SeedSpacing& spacing);
 
 bool InsideRings(const std::vector<Ring>& rings, double x, double y);
