@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -180,6 +182,71 @@ TEST(SeedPlacer, NarrowLandAndWaterGetSeedsAlongTheirWholeLength) {
         // Within the walk that the coverage allows, with a cell's slack.
         EXPECT_LE(nearest(plan.areas[1].seeds, x, 500, 570), 40 + 16) << x;
         EXPECT_LE(nearest(plan.water, x, 400, 500), 50 + 16) << x;
+    }
+}
+
+TEST(SeedPlacer, SmallIslandsInOpenWaterGetASeedRingedByWaterSeeds) {
+    // A 20-unit island of polity 1 (depth 10, under the 30 that a seed keeping its distance needs
+    // at the coarsest scale) with something else nearby, and a mainland far off.
+    const Ring island = Box(600, 600, 620, 620);
+    struct Case {
+        const char* name;
+        std::vector<Cell> others;
+        std::size_t islandSeeds;  // of polity 1
+    };
+    const Case cases[] = {
+        {"alone in the sea", {MakeCell(0, {Box(50, 50, 250, 250)})}, 1},
+        {"beside an island of its own polity",
+         {MakeCell(0, {Box(50, 50, 250, 250)}), MakeCell(1, {Box(660, 600, 680, 620)})},
+         2},
+        {"beside another polity's island",
+         {MakeCell(0, {Box(50, 50, 250, 250)}), MakeCell(2, {Box(660, 600, 680, 620)})},
+         0},
+        {"off a mainland", {MakeCell(0, {Box(640, 100, 900, 900)})}, 0},
+        {"near the frame",
+         {MakeCell(0, {Box(50, 50, 250, 250)}), MakeCell(1, {Box(960, 600, 980, 620)})},
+         1},  // the other one is too close to the frame
+        {"in a lake", {MakeCell(0, {Box(300, 300, 900, 900), Box(500, 500, 720, 720)})}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Cell> cells = c.others;
+        cells.push_back(MakeCell(1, {island}));
+        const AtlasGeometry g = BuildAtlasGeometry(cells, frame, 1.0, 4.0);
+        const SeedPlan plan = PlaceSeeds(cells, 3, g, {8, {60, 200}, {60, 200}});
+        const LineIndex lines(g);
+        const AreaSeeds& area = plan.areas[1];
+        EXPECT_EQ(area.islandSeeds, c.islandSeeds);
+        for (const Seed& s : area.seeds) {
+            const double depth = lines.Distance(s.x, s.y, 1e9);
+            if (depth * areaThreshold / s.size >= seedMarginPixels) continue;
+            // Used from the coarsest scale on, and missing the island there: the water seeds
+            // within reach that are used at every such scale lie a quarter turn apart at most
+            // around it, so that one lies on any picture that holds it, however it is turned.
+            EXPECT_EQ(s.size, 1);
+            const double farthest = islandHelperPixels * depth / seedMarginPixels;
+            std::vector<double> angles;
+            for (const Seed& w : plan.water) {
+                const double d = std::hypot(w.x - s.x, w.y - s.y);
+                if (w.size > 0 && waterThreshold / w.size <= areaThreshold && d <= farthest)
+                    angles.push_back(std::atan2(w.y - s.y, w.x - s.x));
+            }
+            ASSERT_GE(angles.size(), 4u) << s.x << "," << s.y;
+            std::sort(angles.begin(), angles.end());
+            angles.push_back(angles.front() + 2 * std::numbers::pi);
+            for (std::size_t i = 0; i + 1 < angles.size(); ++i)
+                EXPECT_LE(angles[i + 1] - angles[i], std::numbers::pi / 2 + 1e-9)
+                    << s.x << "," << s.y;
+        }
+        // Every water seed still keeps its distance and lies in the water.
+        for (const Seed& w : plan.water) {
+            EXPECT_GE(lines.Distance(w.x, w.y, 1e9) * waterThreshold / std::abs(w.size),
+                      seedMarginPixels);
+            for (const Cell& cell : cells) {
+                for (const auto& rings : cell.polygons)
+                    EXPECT_FALSE(InsideRings(rings, w.x, w.y)) << w.x << "," << w.y;
+            }
+        }
     }
 }
 

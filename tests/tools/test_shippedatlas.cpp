@@ -261,11 +261,12 @@ TEST_F(ShippedAtlasTest, CloseUpViewsFillAlmostEveryPixel) {
         const QString file = QStringLiteral(OVERVIEW_DIR "/closeup-worst-%1.png").arg(i + 1);
         EXPECT_TRUE(engine.mapCache->Image().save(file)) << file.toStdString();
     }
-    // What is left lies mostly in islands, spits and channels too narrow for a seed of the
+    // What is left lies mostly in spits, channels and islands too narrow for a seed of the
     // smallest size, 1, which is used from scale 0.05 (land) or 0.1 (water) on and must lie 1.5
-    // pixels off every line there: 30 map units (15 pixels at 0.5) on land, 15 on water.
-    EXPECT_LT(results.front().ground, 17000) << results.front().view;
-    EXPECT_LT(total, 425000);
+    // pixels off every line there: 30 map units (15 pixels at 0.5) on land, 15 on water. Only an
+    // island with open water around it, which water seeds can ring, gets a narrower one.
+    EXPECT_LT(results.front().ground, 12500) << results.front().view;
+    EXPECT_LT(total, 385000);
 }
 
 TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {

@@ -17,11 +17,12 @@ void Count(AtlasBuild& build, qint64 ms) {
         borderPoints += b.path.size();
     for (const auto& l : c.geometry.coasts)
         coastPoints += l.path.size();
-    std::size_t areas = 0;
+    std::size_t areas = 0, islands = 0;
     QStringList unfilled, stray;
     for (std::size_t p = 0; p < c.seeds.areas.size(); ++p) {
         const AreaSeeds& a = c.seeds.areas[p];
         seeds += a.seeds.size();
+        islands += a.islandSeeds;
         areas += a.seeds.empty() ? 0 : 1;
         if (a.seeds.empty()) unfilled << QString::fromUtf8(c.polities[p].name);
         if (a.straySeed) stray << QString::fromUtf8(c.polities[p].name);
@@ -47,6 +48,7 @@ void Count(AtlasBuild& build, qint64 ms) {
                .arg(c.seeds.water.size())
                .arg(bytes)
                .arg(ms)
+        << QStringLiteral("islands ringed by water seeds: %1").arg(islands)
         << QStringLiteral("one stray seed: %1").arg(stray.join(QStringLiteral(", ")))
         << QStringLiteral("too small for any seed: %1").arg(unfilled.join(QStringLiteral(", ")));
 }

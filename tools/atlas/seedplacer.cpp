@@ -125,15 +125,15 @@ LineIndex::LineIndex(const AtlasGeometry& geometry) : frame_(geometry.frame) {
     columns_ = (frame_.x2 - frame_.x1) / bucketSize + 1;
     rows_ = (frame_.y2 - frame_.y1) / bucketSize + 1;
     buckets_.resize(std::size_t(columns_) * std::size_t(rows_));
-    for (const CoastLine& c : geometry.coasts)
-        AddPath(c.path);
+    for (std::size_t i = 0; i < geometry.coasts.size(); ++i)
+        AddPath(geometry.coasts[i].path, int(i));
     for (const BorderChain& b : geometry.borders)
-        AddPath(b.path);
+        AddPath(b.path, -1);
     const FrameBox& f = frame_;
-    AddPath({{f.x1, f.y1}, {f.x2, f.y1}, {f.x2, f.y2}, {f.x1, f.y2}, {f.x1, f.y1}});
+    AddPath({{f.x1, f.y1}, {f.x2, f.y1}, {f.x2, f.y2}, {f.x1, f.y2}, {f.x1, f.y1}}, -1);
 }
 
-void LineIndex::AddPath(const std::vector<IntPoint>& path) {
+void LineIndex::AddPath(const std::vector<IntPoint>& path, int coast) {
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         const IntPoint a = path[i], b = path[i + 1];
         const auto clampX = [&](int x) {
@@ -144,13 +144,13 @@ void LineIndex::AddPath(const std::vector<IntPoint>& path) {
         };
         for (int by = clampY(std::min(a.y, b.y)); by <= clampY(std::max(a.y, b.y)); ++by) {
             for (int bx = clampX(std::min(a.x, b.x)); bx <= clampX(std::max(a.x, b.x)); ++bx) {
-                buckets_[std::size_t(Bucket(bx, by))].push_back({a, b});
+                buckets_[std::size_t(Bucket(bx, by))].push_back({a, b, coast});
             }
         }
     }
 }
 
-double LineIndex::Distance(double x, double y, double cap) const {
+double LineIndex::Distance(double x, double y, double cap, int skipCoast) const {
     const int bx = std::clamp(int((x - frame_.x1) / bucketSize), 0, columns_ - 1);
     const int by = std::clamp(int((y - frame_.y1) / bucketSize), 0, rows_ - 1);
     double best = cap;
@@ -163,6 +163,7 @@ double LineIndex::Distance(double x, double y, double cap) const {
             for (int i = bx - r; i <= bx + r; i += edgeRow ? 1 : 2 * r) {
                 if (i >= 0 && i < columns_) {
                     for (const Segment& s : buckets_[std::size_t(Bucket(i, j))]) {
+                        if (s.coast >= 0 && s.coast == skipCoast) continue;
                         best = std::min(best, SegmentDistance(x, y, s.a, s.b));
                     }
                 }
@@ -171,6 +172,27 @@ double LineIndex::Distance(double x, double y, double cap) const {
         }
     }
     return best;
+}
+
+bool LineIndex::CoastsOnly(double x, double y, double radius, std::vector<int>& coasts) const {
+    coasts.clear();
+    const auto column = [&](double v) {
+        return std::clamp(int((v - frame_.x1) / bucketSize), 0, columns_ - 1);
+    };
+    const auto row = [&](double v) {
+        return std::clamp(int((v - frame_.y1) / bucketSize), 0, rows_ - 1);
+    };
+    for (int j = row(y - radius); j <= row(y + radius); ++j) {
+        for (int i = column(x - radius); i <= column(x + radius); ++i) {
+            for (const Segment& s : buckets_[std::size_t(Bucket(i, j))]) {
+                if (SegmentDistance(x, y, s.a, s.b) > radius) continue;
+                if (s.coast < 0) return false;
+                if (std::find(coasts.begin(), coasts.end(), s.coast) == coasts.end())
+                    coasts.push_back(s.coast);
+            }
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -408,6 +430,143 @@ void PlaceLandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& li
         const Deepest d = DeepestPoint(*polygons[p].rings, lines, [](int, int) { return false; });
         if (d.depth >= 0) Offer(plan.areas[std::size_t(polygons[p].polity)], d.at, d.depth);
     }
+}
+
+bool InBox(const FrameBox& b, int x, int y) {
+    return x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+}
+
+struct Lakes {
+    std::vector<std::vector<Ring>> rings;
+    std::vector<FrameBox> boxes;
+
+    explicit Lakes(const AtlasGeometry& geometry) {
+        for (const CoastLine& c : geometry.coasts) {
+            if (c.type != 'L') continue;
+            rings.push_back({Ring(c.path.begin(), c.path.end() - 1)});
+            boxes.push_back(BoxOf(rings.back().front()));
+        }
+    }
+    // The lake that holds the point, or the number of lakes for none.
+    std::size_t Holding(int x, int y) const {
+        std::size_t lake = 0;
+        while (lake < rings.size() &&
+               !(InBox(boxes[lake], x, y) && InsideRings(rings[lake], x, y))) {
+            ++lake;
+        }
+        return lake;
+    }
+};
+
+bool OnLand(const std::vector<PolygonRef>& polygons, int x, int y) {
+    return std::any_of(polygons.begin(), polygons.end(), [&](const PolygonRef& p) {
+        return InBox(p.box, x, y) && InsideRings(*p.rings, x, y);
+    });
+}
+
+// Islands that no seed of its polity reaches yet. Where the deepest point lies deep enough, an
+// island gets a seed that keeps its distance. Otherwise it gets a seed of size 1 there when four
+// water seeds can ring it: each in open water 1.5 pixels off every line at every scale where the
+// island seed is used, so that they fill the water around it first, and the ring as wide as the
+// water is open, with nothing inside but islands of the same polity. Where such a seed misses
+// its island's pixels, it lands on a coast, on an island of its own polity, in a pocket that
+// those coasts close off, or on the water that the ring has filled; and one of the four lies on
+// any picture that shows it at such a scale, as they lie a quarter turn apart around it and no
+// farther from it than islandHelperPixels there.
+void PlaceIslandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
+                      const AtlasGeometry& geometry, const Lakes& lakes, SeedPlan& plan,
+                      std::vector<Seed>& rings) {
+    const double clear = seedMarginPixels / areaThreshold;
+    // Every island's owner (its deepest point's polity, or -1) and the deepest point.
+    std::vector<int> owner(geometry.coasts.size(), -1);
+    std::vector<Deepest> deepest(geometry.coasts.size());
+    for (std::size_t c = 0; c < geometry.coasts.size(); ++c) {
+        const CoastLine& coast = geometry.coasts[c];
+        if (coast.type != 'I' || !coast.closed || coast.area <= 0) continue;
+        const std::vector<Ring> island{Ring(coast.path.begin(), coast.path.end() - 1)};
+        const Deepest d = DeepestPoint(island, lines, [](int, int) { return false; });
+        if (d.depth <= 0) continue;
+        const auto p = std::find_if(polygons.begin(), polygons.end(), [&](const PolygonRef& q) {
+            return InBox(q.box, d.at.x, d.at.y) && InsideRings(*q.rings, d.at.x, d.at.y);
+        });
+        if (p == polygons.end()) continue;
+        owner[c] = p->polity;
+        deepest[c] = d;
+    }
+    std::vector<int> near;
+    std::vector<std::vector<Deepest>> islandDepth(plan.areas.size());
+    for (std::size_t c = 0; c < geometry.coasts.size(); ++c) {
+        if (owner[c] < 0) continue;
+        const CoastLine& coast = geometry.coasts[c];
+        const std::vector<Ring> island{Ring(coast.path.begin(), coast.path.end() - 1)};
+        const FrameBox box = BoxOf(island.front());
+        const Deepest d = deepest[c];
+        AreaSeeds& area = plan.areas[std::size_t(owner[c])];
+        if (std::any_of(area.seeds.begin(), area.seeds.end(), [&](const Seed& s) {
+                return InBox(box, s.x, s.y) && InsideRings(island, s.x, s.y);
+            })) {
+            continue;
+        }
+        if (Offer(area, d.at, d.depth) || lakes.Holding(d.at.x, d.at.y) < lakes.rings.size())
+            continue;
+        // Widen the ring until the islands within it lie clear of it.
+        const auto reach = [&](int k) {
+            double r = 0;
+            for (IntPoint p : geometry.coasts[std::size_t(k)].path)
+                r = std::max(r, std::hypot(p.x - d.at.x, p.y - d.at.y));
+            return r;
+        };
+        double ring = reach(int(c)) + clear + 1;
+        bool open = false;
+        // The water seeds lie up to two units beyond the ring, by rounding.
+        while ((ring + 2) * seedMarginPixels / d.depth <= islandHelperPixels) {
+            if (!lines.CoastsOnly(d.at.x, d.at.y, ring + clear + 2, near)) break;
+            double wanted = 0;
+            bool same = true;
+            for (int k : near) {
+                same = same && owner[std::size_t(k)] == owner[c];
+                if (same) wanted = std::max(wanted, reach(k) + clear + 1);
+            }
+            if (!same) break;
+            if (wanted <= ring) {
+                open = true;
+                break;
+            }
+            ring = wanted;
+        }
+        if (!open) continue;
+        std::vector<Seed> helpers;
+        const int offset = int(std::ceil(ring / std::sqrt(2.0)));
+        constexpr int corners[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+        for (const auto& [dx, dy] : corners) {
+            const int x = d.at.x + dx * offset, y = d.at.y + dy * offset;
+            const int size = SizeFor(lines.Distance(x, y, largestDepth), waterThreshold);
+            // Used at every scale where the island seed is.
+            if (size < 1 || waterThreshold / size > areaThreshold / 1 || OnLand(polygons, x, y) ||
+                lakes.Holding(x, y) < lakes.rings.size()) {
+                break;
+            }
+            helpers.push_back({x, y, size});
+        }
+        if (helpers.size() < 4) continue;
+        area.seeds.push_back({d.at.x, d.at.y, 1});
+        ++area.islandSeeds;
+        rings.insert(rings.end(), helpers.begin(), helpers.end());
+        islandDepth[std::size_t(owner[c])].push_back(d);
+    }
+    // The label is also the click seed: a polity of such islands alone takes the deepest one.
+    for (std::size_t p = 0; p < plan.areas.size(); ++p) {
+        AreaSeeds& area = plan.areas[p];
+        if (area.seeds.size() != area.islandSeeds || islandDepth[p].empty()) continue;
+        const Deepest best =
+            *std::max_element(islandDepth[p].begin(), islandDepth[p].end(),
+                              [](const Deepest& a, const Deepest& b) { return a.depth < b.depth; });
+        area.label = best.at;
+        area.labelDepth = best.depth;
+    }
+}
+
+void PlaceStraySeeds(SeedPlan& plan) {
     for (AreaSeeds& area : plan.areas) {
         if (area.seeds.empty() && area.labelDepth >= strayDepth) {
             area.seeds.push_back({area.label.x, area.label.y, 1});
@@ -417,27 +576,15 @@ void PlaceLandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& li
 }
 
 void PlaceWaterSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
-                     const AtlasGeometry& geometry, const SeedRaster& raster,
-                     const SeedCoverage& coverage, SeedPlan& plan) {
-    std::vector<std::vector<Ring>> lakes;
-    std::vector<FrameBox> lakeBoxes;
-    for (const CoastLine& c : geometry.coasts) {
-        if (c.type != 'L') continue;
-        lakes.push_back({Ring(c.path.begin(), c.path.end() - 1)});
-        lakeBoxes.push_back(BoxOf(lakes.back().front()));
-    }
+                     const Lakes& lakeSet, const SeedRaster& raster, const SeedCoverage& coverage,
+                     SeedPlan& plan) {
+    const std::vector<std::vector<Ring>>& lakes = lakeSet.rings;
     std::vector<char> lakeSeeded(lakes.size(), 0);
     CoverRaster(
         raster, true, coverage, seedMarginPixels / waterThreshold, [&](IntPoint at, std::size_t) {
             const int size = SizeFor(lines.Distance(at.x, at.y, largestDepth), waterThreshold);
             if (size < 1) return false;
-            std::size_t lake = 0;
-            while (lake < lakes.size() &&
-                   !(at.x >= lakeBoxes[lake].x1 && at.x <= lakeBoxes[lake].x2 &&
-                     at.y >= lakeBoxes[lake].y1 && at.y <= lakeBoxes[lake].y2 &&
-                     InsideRings(lakes[lake], at.x, at.y))) {
-                ++lake;
-            }
+            const std::size_t lake = lakeSet.Holding(at.x, at.y);
             if (lake < lakes.size()) lakeSeeded[lake] = 1;
             plan.water.push_back({at.x, at.y, lake < lakes.size() ? -size : size});
             return true;
@@ -445,12 +592,8 @@ void PlaceWaterSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& l
     for (std::size_t lake = 0; lake < lakes.size(); ++lake) {
         if (lakeSeeded[lake]) continue;
         // An island in the lake is land, however deep it lies.
-        const Deepest d = DeepestPoint(lakes[lake], lines, [&](int x, int y) {
-            return std::any_of(polygons.begin(), polygons.end(), [&](const PolygonRef& p) {
-                return x >= p.box.x1 && x <= p.box.x2 && y >= p.box.y1 && y <= p.box.y2 &&
-                       InsideRings(*p.rings, x, y);
-            });
-        });
+        const Deepest d =
+            DeepestPoint(lakes[lake], lines, [&](int x, int y) { return OnLand(polygons, x, y); });
         const int size = d.depth >= 0 ? SizeFor(d.depth, waterThreshold) : 0;
         if (size >= 1) plan.water.push_back({d.at.x, d.at.y, -size});
     }
@@ -465,7 +608,12 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
     plan.areas.resize(polityCount);
     const std::vector<PolygonRef> polygons = CollectPolygons(cells, plan);
     const SeedRaster raster = MakeRaster(polygons, geometry.frame, spacing.raster);
+    const Lakes lakes(geometry);
     PlaceLandSeeds(polygons, lines, raster, spacing.land, plan);
-    PlaceWaterSeeds(polygons, lines, geometry, raster, spacing.water, plan);
+    std::vector<Seed> rings;
+    PlaceIslandSeeds(polygons, lines, geometry, lakes, plan, rings);
+    PlaceStraySeeds(plan);
+    PlaceWaterSeeds(polygons, lines, lakes, raster, spacing.water, plan);
+    plan.water.insert(plan.water.end(), rings.begin(), rings.end());
     return plan;
 }

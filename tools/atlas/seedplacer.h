@@ -9,15 +9,20 @@
 class LineIndex {
 public:
     explicit LineIndex(const AtlasGeometry& geometry);
-    // The distance to the nearest line, or cap when none is nearer.
-    double Distance(double x, double y, double cap) const;
+    // The distance to the nearest line, or cap when none is nearer; skipCoast names a coast
+    // (its index in the geometry) to pass over.
+    double Distance(double x, double y, double cap, int skipCoast = -1) const;
+    // The coasts that come within radius of the point, each once; false when a border or the
+    // frame does too.
+    bool CoastsOnly(double x, double y, double radius, std::vector<int>& coasts) const;
 
 private:
     struct Segment {
         IntPoint a;
         IntPoint b;
+        int coast;  // index of its coast, or -1 for a border or the frame
     };
-    void AddPath(const std::vector<IntPoint>& path);
+    void AddPath(const std::vector<IntPoint>& path, int coast);
     int Bucket(int bx, int by) const { return by * columns_ + bx; }
 
     FrameBox frame_;
@@ -41,6 +46,7 @@ struct AreaSeeds {
     // Too small for a seed that keeps its distance: one seed of size 1 at its deepest point,
     // which can stray over a border at the coarsest scales where it is used.
     bool straySeed = false;
+    std::size_t islandSeeds = 0;  // of the seeds, those on islands ringed by water seeds
 };
 
 struct SeedPlan {
@@ -55,6 +61,12 @@ inline constexpr double areaThreshold = 0.05;
 inline constexpr double waterThreshold = 0.1;
 // A polity without a safe seed gets a stray one when its deepest point lies this far in.
 inline constexpr double strayDepth = 8;
+// An island too small for a seed that keeps its distance gets one at its deepest point all the
+// same when the sea around it is clear: at the scales where that seed misses the island, it lands
+// on the coast or on sea that four water seeds around the island have already filled, and both
+// stop an area fill. The water seeds lie this many pixels apart from the island seed at most, at
+// the coarsest scale where it can miss, so that one of them lies on any picture that holds it.
+inline constexpr double islandHelperPixels = 100;
 
 // How close seeds lie, as a walk in map units within their region: a point lies within perDepth
 // times its depth of a seed, but never farther than widest (which every picture of the program
