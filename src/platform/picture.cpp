@@ -34,6 +34,12 @@ std::shared_ptr<Picture> Picture::FromPng(const QByteArray& bytes) {
     return std::shared_ptr<Picture>(new Picture(decoded.convertToFormat(QImage::Format_RGB32)));
 }
 
+std::shared_ptr<Picture> Picture::FromBytes(const QByteArray& bytes) {
+    QImage decoded;
+    if (!decoded.loadFromData(bytes)) return nullptr;
+    return std::shared_ptr<Picture>(new Picture(decoded.convertToFormat(QImage::Format_RGB32)));
+}
+
 std::unique_ptr<Picture> Picture::Scratch(int width, int height) {
     return std::unique_ptr<Picture>(
         new Picture(QImage(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)));

@@ -19,6 +19,8 @@ public:
 
     // The picture held in PNG bytes, or nullptr when they are not a picture.
     static std::shared_ptr<Picture> FromPng(const QByteArray& bytes);
+    // The same for any format Qt reads (the pan pad's pictures are BMP).
+    static std::shared_ptr<Picture> FromBytes(const QByteArray& bytes);
 
     // A picture whose pixels hold nothing defined until drawn: scratch space that is cheap to
     // make when only parts of it will be used. Read only what was drawn.
