@@ -1,4 +1,6 @@
+#include "dialog/maindlg.h"
 #include "mainwindow/mainwindow.h"
+#include "pages/narrwin.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
 #include "platform/programend.h"
@@ -27,5 +29,7 @@ int main(int argc, char** argv) {
     }
     const int code = Application::exec();
     delete ExistingMainWindow();
+    delete ExistingMainDlg();
+    delete ExistingNarrWin();
     return code;
 }
