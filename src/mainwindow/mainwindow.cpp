@@ -106,6 +106,7 @@ void MainWindow::_CreateControls0() {
     NewEditDate = new EditDateClass();
     NewEditDate->SetTakesFocus(true);
     PlaceControl(NewEditDate, {21, 14, 60, 22}, none);
+    NewEditDate->Event_Open();  // a control opens before its window
     NewEditDate->onMouseEnter = [this] { NewEditDate->SetMouseCursor(MouseCursor::IBeam); };
     NewEditDate->onMouseExit = [this] { StandardArrow(NewEditDate); };
 
@@ -284,13 +285,14 @@ void MainWindow::PlaceNarrative(int sw) {
 void MainWindow::RecolourPanPad() {
     const std::shared_ptr<Picture> neutral = PanPadPicture(0);
     if (!neutral) return;
-    for (int y = 0; y < neutral->Height(); ++y)
-        for (int x = 0; x < neutral->Width(); ++x)
-            for (int n = 0; n < panPadPictureCount; ++n) {
-                const std::shared_ptr<Picture> p = PanPadPicture(n);
-                if (p && p->GetPixel(x, y) == panPadKeyColour && p->Inside(x, y))
+    for (int n = 0; n < panPadPictureCount; ++n) {
+        const std::shared_ptr<Picture> p = PanPadPicture(n);
+        if (!p) continue;
+        for (int y = 0; y < neutral->Height(); ++y)
+            for (int x = 0; x < neutral->Width(); ++x)
+                if (p->Inside(x, y) && p->GetPixel(x, y) == panPadKeyColour)
                     p->SetPixel(x, y, mainValues.stripBackColor);
-            }
+    }
     rollerCanvas->Invalidate();
 }
 

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QEnterEvent>
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,19 @@ TEST_F(MainWindowTest, DrawnButtonsShowTheirHoverAndTakeTheirPress) {
     // The strip paints itself in its colour.
     const QImage strip = w->CtlCanvas->grab().toImage();
     EXPECT_EQ(Rgb(strip.pixel(400, 20) & colorMask), "#202020");
+}
+
+// The pointer passing straight from one button to the touching one below: the exit of the first
+// comes before the enter of the second, so the shared flag stays set.
+TEST_F(MainWindowTest, TheHoverFlagHoldsAcrossTouchingButtons) {
+    MainWindow* w = OpenProgram();
+    QTest::mouseMove(w, w->JmpBtn->geometry().center());
+    EXPECT_EQ(w->BStatus, 1);
+    QTest::mouseMove(w, w->GoBtn->geometry().center());
+    EXPECT_EQ(w->BStatus, 1);
+    EXPECT_EQ(w->GoBtn->MouseCursorShape(), MouseCursor::Finger);
+    QTest::mouseMove(w, QPoint(400, 30));
+    EXPECT_EQ(w->BStatus, 0);
 }
 
 TEST_F(MainWindowTest, PanPadPicturesTakeTheStripsColour) {
