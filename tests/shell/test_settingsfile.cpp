@@ -164,6 +164,28 @@ TEST_F(SettingsFileTest, AFailedWriteShowsTheXssMessage) {
     }
 }
 
+// The file is replaced whole or not at all: in a folder where no new file can be made, the old
+// one keeps its text, although it could itself be written in place.
+TEST_F(SettingsFileTest, AReadOnlyFolderKeepsTheOldFileWhole) {
+    Write(0, "x0 = 1\n");
+    QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(folder.filePath("probe"));
+    const bool permissionsHold = !probe.open(QIODevice::WriteOnly);
+    if (!permissionsHold) {
+        probe.remove();
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner);
+        GTEST_SKIP() << "permissions do not hold for this user (root)";
+    }
+    view.viewMapX = 2;
+    SaveSettings();
+    QFile::setPermissions(folder.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].startsWith("Possible problem (XSS): "));
+    EXPECT_EQ(Read(0), "x0 = 1\n");
+}
+
 TEST_F(SettingsFileTest, AMissingDocumentsFolderIsMade) {
     UseSettingsFolder(folder.filePath("Documents"));
     SaveSettings();
