@@ -2,7 +2,8 @@
 
 #include "data/atlastables.h"
 #include "platform/canvas.h"
-#include "platform/standardcontrols.h"
+#include "platform/checkbox.h"
+#include "platform/textlabel.h"
 
 #include <QPointer>
 

@@ -1,23 +1,10 @@
 #pragma once
 
+#include "dialog/maindlghost.h"
 #include "platform/window.h"
 
 class Canvas;
 class CheckBox;
-
-// What the options window asks of the main window, which installs itself.
-class MainDlgHost {
-public:
-    virtual ~MainDlgHost() = default;
-    virtual Window& MainFrame() = 0;                // full screen, menu bar, position
-    virtual void SavePlace(int left, int top) = 0;  // saveLeft, saveTop
-    virtual int SavedLeft() = 0;
-    virtual int SavedTop() = 0;
-    virtual void HideNarrative() = 0;
-};
-
-// Installs host (not owned); nullptr when the main window goes.
-void InstallMainDlgHost(MainDlgHost* host);
 
 // The options and query window. Made hidden by the map's first render, which publishes the
 // visible map rectangle to it.

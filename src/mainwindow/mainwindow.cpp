@@ -10,12 +10,15 @@
 #include "mainwindow/mainwindowvalues.h"
 #include "mainwindow/panpadpictures.h"
 #include "pages/narrwin.h"
+#include "platform/bevelbutton.h"
 #include "platform/canvas.h"
+#include "platform/checkbox.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
+#include "platform/popupmenu.h"
 #include "platform/programend.h"
 #include "platform/screen.h"
-#include "platform/standardcontrols.h"
+#include "platform/textlabel.h"
 #include "platform/timer.h"
 
 #include <QPointer>
