@@ -257,12 +257,7 @@ qint64 PageLayout::HotspotAt(int x, int y) const {
     return 0;
 }
 
-void PageLayout::Paint(Picture& target) const {
-    target.SetForeColor(blankColor);
-    target.FillRect(0, 0, target.Width(), target.Height());
-    if (!bfr) return;
+int PageLayout::BandTop(int height) const {
     // Kept within the picture's rows, so that the offset always fits the drawing call.
-    const qint64 top = qBound(-qint64(target.Height()), ybase, qint64(bfr->Height()));
-    target.DrawPicture(*bfr, 0, 0, target.Width(), target.Height(), 0, int(top), target.Width(),
-                       target.Height());
+    return int(qBound(-qint64(height), ybase, qint64(bfr->Height())));
 }

@@ -33,9 +33,18 @@ public:
     void FillBfr(int width);
     void LoadFromString(QByteArrayView source, int width);
 
-    // Copies the band from row ybase into target, whose size is the viewer's; what lies outside
-    // the page picture, and the whole viewer before the first layout, shows the blank page.
-    void Paint(Picture& target) const;
+    // Copies the band from row ybase onto a surface of the viewer's size (a picture or a
+    // control's drawing surface); what lies outside the page picture, and the whole viewer
+    // before the first layout, shows the blank page. Measures and lays out nothing.
+    template <class Surface>
+    void Paint(Surface& target) const {
+        target.SetForeColor(blankColor);
+        target.FillRect(0, 0, target.Width(), target.Height());
+        if (!bfr) return;
+        const int top = BandTop(target.Height());
+        target.DrawPicture(*bfr, 0, 0, target.Width(), target.Height(), 0, top, target.Width(),
+                           target.Height());
+    }
 
     // The first hot spot that holds the viewer point strictly inside its edges, or 0.
     qint64 HotspotAt(int x, int y) const;
@@ -68,6 +77,7 @@ public:
     qint64 fontsize = 0;      // base text size of the page, in points
 
 private:
+    int BandTop(int height) const;
     void ProcessTag(QByteArray tag);
     void DisplayText(QByteArrayView run);
     void ProcessAttributeTag(const QByteArray& tag);
