@@ -16,7 +16,7 @@ int ScrollValue(qint64 row) {
 
 }  // namespace
 
-NarrativeView::NarrativeView(NarrativeScrollBar& bar) : bar(bar) {
+NarrativeView::NarrativeView(PageLayout& page, NarrativeScrollBar& bar) : page(page), bar(bar) {
     page.fontsize = textSize;
 }
 

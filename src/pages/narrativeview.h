@@ -15,7 +15,8 @@ class NarrativeView {
 public:
     static constexpr qint64 textSize = 16;
 
-    explicit NarrativeView(NarrativeScrollBar& bar);
+    // page is the viewer's layout; both outlive the narrative.
+    NarrativeView(PageLayout& page, NarrativeScrollBar& bar);
 
     void SetViewerSize(int width, int height);
     int ViewerWidth() const { return viewerWidth; }
@@ -38,7 +39,7 @@ public:
     // The window's own scroll bar set back to the top (the help page asks for it).
     void ResetScroll();
 
-    PageLayout page;
+    PageLayout& page;
 
 private:
     void SetScrollRange();

@@ -95,8 +95,9 @@ protected:
     }
     qint64 Maximum() const { return view.page.ytext - viewerHeight / 2; }
 
+    PageLayout viewer;
     FakeScrollBar bar;
-    NarrativeView view{bar};
+    NarrativeView view{viewer, bar};
     NarrativeHosts hosts{view};
     RecordingMessageBox messages;
 };
