@@ -2,15 +2,17 @@
 # ./build.sh run    installs what is missing, builds and starts Saeculora
 # ./build.sh test   installs what is missing, builds with the sanitizers and runs every test
 # ./build.sh bench  builds the release benchmarks and runs them
+# ./build.sh fuzz [SECONDS]  builds the fuzz targets with clang and runs each for SECONDS (600)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 libsqlite3-dev)
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "${packages[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
     done
     if ((${#missing[@]})); then
@@ -22,6 +24,34 @@ install_missing() {
 }
 
 jobs=$(nproc)
+
+# Builds the fuzz targets with clang, libFuzzer and the sanitizers, seeds their corpora and runs
+# each for the given number of seconds; a finding fails the run.
+fuzz() {
+    local seconds=$1
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DSAECULORA_SANITIZE=ON -DSAECULORA_FUZZ=ON -DSAECULORA_TESTS=OFF
+    cmake --build build-fuzz -j "$jobs" --target fuzz_numbers fuzz_atlasfile fuzz_chain
+    rm -rf build-fuzz/corpus && tests/fuzz/seedcorpus.sh build-fuzz/corpus
+    export QT_QPA_PLATFORM=offscreen
+    export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
+    export UBSAN_OPTIONS=print_stacktrace=1
+    mkdir -p build-fuzz/findings
+    for target in fuzz_numbers fuzz_atlasfile fuzz_chain; do
+        echo "fuzzing $target for $seconds s"
+        local status=0
+        (cd build-fuzz/findings && ../tests/fuzz/$target -max_total_time="$seconds" \
+            -dict=../../tests/fuzz/atlas.dict -print_final_stats=1 ../corpus/$target \
+            >"../$target.log" 2>&1) || status=$?
+        grep -E '^(stat::(number_of_executed_units|average_exec_per_sec|new_units_added)|#[0-9]+ +DONE)' \
+            "build-fuzz/$target.log" || true
+        if ((status)); then
+            grep -v -E '^(#|INFO|\")' "build-fuzz/$target.log" | tail -n 60
+            echo "fuzzing $target found a defect (input in build-fuzz/findings)" >&2
+            return 1
+        fi
+    done
+}
 case "${1:-}" in
 run)
     install_missing
@@ -30,11 +60,12 @@ run)
     exec ./build/saeculora
     ;;
 test)
-    install_missing
+    install_missing "${fuzz_packages[@]}"
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSAECULORA_SANITIZE=ON
     cmake --build build-asan -j "$jobs"
     export QT_QPA_PLATFORM=offscreen
     export UBSAN_OPTIONS=print_stacktrace=1
+    (fuzz 30)  # briefly: a reader that regresses fails the run
     ctest --test-dir build-asan --output-on-failure -j "$jobs"
     ;;
 bench)
@@ -43,8 +74,12 @@ bench)
     cmake --build build-bench -j "$jobs" --target saeculora_bench
     exec ./build-bench/bench/saeculora_bench
     ;;
+fuzz)
+    install_missing "${fuzz_packages[@]}"
+    fuzz "${2:-600}"
+    ;;
 *)
-    echo "usage: ./build.sh run | test | bench" >&2
+    echo "usage: ./build.sh run | test | bench | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -42,11 +43,11 @@ qint64 Blue(Color c) {
     return c & 0xFF;
 }
 
-// A number from -3 to 3 from the application's generator.
+// A number from -3 to 3 from the application's generator. Without one the start-up ran out of
+// order: an error, not a silent private generator.
 qint64 Jitter() {
-    static SystemRandom fallback;  // only when no generator was installed
-    RandomGenerator* rng = atlasValues.rng ? atlasValues.rng : &fallback;
-    return rng->InRange(-jitterRange, jitterRange);
+    if (!atlasValues.rng) throw std::logic_error("no random generator before the colour table");
+    return atlasValues.rng->InRange(-jitterRange, jitterRange);
 }
 
 qint64 GammaCorrected(qint64 c, double gamma) {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -23,13 +24,18 @@ bool ReadRecord(RecordLines& lines, qsizetype lineCount) {
     return ReadRestOfRecord(lines, lineCount);
 }
 
+// The kind letters a history entry of each family may begin with; the map state evaluates no
+// other, so an entry of another kind files no token either.
+constexpr std::string_view borderKinds = "iosdku";
+constexpr std::string_view membershipKinds = "io";
+
 // One token per entry, a kind letter followed by a date code: family + kind + id.
-void AppendKindTokens(char family, qint64 id, const QByteArray& history) {
+void AppendKindTokens(char family, std::string_view kinds, qint64 id, const QByteArray& history) {
     for (const QByteArray& entry : SplitAtBlanks(history)) {
         // An empty entry has no kind and the date code 0, which files nothing.
+        if (entry.isEmpty() || kinds.find(entry[0]) == std::string_view::npos) continue;
         const QByteArray code = QByteArray(1, family) + entry.left(1);
-        AppendToken(entry.isEmpty() ? 0 : ParseInt(QByteArrayView(entry).sliced(1)),
-                    Token(code, id));
+        AppendToken(ParseInt(QByteArrayView(entry).sliced(1)), Token(code, id));
     }
 }
 
@@ -57,7 +63,7 @@ void ReadMembershipLine(const QByteArray& line) {
     EUmemtype* member = RecordAt(atlas.euMembers, n);
     if (!member) return;  // names no polity
     member->evodata = AfterFirst(line, ':').trimmed().toByteArray();
-    AppendKindTokens('e', n, member->evodata);
+    AppendKindTokens('e', membershipKinds, n, member->evodata);
 }
 
 void StoreBorder(qint64 id, const RecordLines& record) {
@@ -70,7 +76,7 @@ void StoreBorder(qint64 id, const RecordLines& record) {
 
 void AppendBorderTokens() {
     for (qint64 id = 0; id <= atlasValues.maxBorderId; ++id) {
-        AppendKindTokens('b', id, atlas.borderEvents[id]);
+        AppendKindTokens('b', borderKinds, id, atlas.borderEvents[id]);
     }
 }
 

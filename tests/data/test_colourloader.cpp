@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -255,6 +256,18 @@ TEST_F(ColourLoaderTest, LabelDarkAndRolesFollowGamma) {
     EXPECT_EQ(Rgb(atlasValues.labelDark), Rgb(MakeColor(32, 32, 32)));
     EXPECT_NE(Rgb(atlasValues.labelDark), "#202020");
     EXPECT_EQ(Rgb(atlasValues.seaColorRGB), Rgb(MakeColor(48, 112, 160)));
+}
+
+}  // namespace
+
+namespace {
+
+// A start-up that loads the colours before it made its generator is out of order: the loader says
+// so instead of drawing from a private generator.
+TEST_F(ColourLoaderTest, AMissingGeneratorIsAnError) {
+    UseColourTable("1:100,150,200\r\n");
+    atlasValues.rng = nullptr;
+    EXPECT_THROW(ReadColourTable(), std::logic_error);
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(GeometryLoaderTest, AMembershipLineFilesItsEntriesUnderItsPaletteIndex) {
         {"blanks around the index", " 12 :i14000", 12, "i14000", "ei12 ", ""},
         {"highest palette index", "256:o15000", 256, "o15000", "", "eo256 "},
         {"nothing after the colon", "12:", 12, "", "", ""},
-        {"other kind letters are copied", "12:x14000", 12, "x14000", "ex12 ", ""},
+        {"other kind letters are kept but file no token", "12:x14000 o15000", 12, "x14000 o15000",
+         "", "eo12 "},
         {"an empty entry files nothing", "12:i14000  o15000", 12, "i14000  o15000", "ei12 ",
          "eo12 "},
         {"date codes outside the index file nothing", "12:i9999 o60001", 12, "i9999 o60001", "",
@@ -138,9 +139,12 @@ TEST_F(GeometryLoaderTest, BordersSkipRecordsBelow1AndFileTokensByAscendingId) {
 }
 
 TEST_F(GeometryLoaderTest, BorderEventsGiveOneTokenEachInTheirSlots) {
-    AddPlainFile("bdr2.txt",
-                 CrLfLines({"5:", "0 0 1 1", "0,0 1,1", "i14000 u14500 d14600 o15000"}));
+    // A kind the map state does not know ("\x01") files no malformed token.
+    AddPlainFile("bdr2.txt", CrLfLines({"5:", "0 0 1 1", "0,0 1,1",
+                                        "i14000 u14500 d14600 \x01"
+                                        "14700 o15000"}));
     LoadBorders();
+    EXPECT_EQ(Slot(14700), "");
     EXPECT_EQ(Slot(14000), "bi5 ");
     EXPECT_EQ(Slot(14500), "bu5 ");
     EXPECT_EQ(Slot(14600), "bd5 ");

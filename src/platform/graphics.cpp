@@ -1,0 +1,60 @@
+#include "platform/graphics.h"
+
+#include "platform/picture.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+Graphics::Graphics(QPainter& p, int w, int h) : painter(p), width(w), height(h) {}
+
+QFont Graphics::Font() const {
+    QFont font(textFont);
+    // Pixels, whatever the screen's resolution.
+    const QPaintDevice* device = painter.device();
+    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72.0;
+    font.setPointSizeF((textSize > 0 ? textSize : 12.0) * 72.0 / dpi);
+    return font;
+}
+
+void Graphics::FillRect(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    painter.fillRect(QRect(x, y, w, h), QColor::fromRgb(foreColor));
+}
+
+void Graphics::DrawRect(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor::fromRgb(foreColor));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(x, y, w - 1, h - 1);
+}
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QColor::fromRgb(foreColor));
+    painter.drawLine(x1, y1, x2, y2);
+}
+
+void Graphics::DrawPicture(const Picture& source, int x, int y) {
+    painter.drawImage(x, y, source.Image());
+}
+
+void Graphics::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy,
+                           int sw, int sh) {
+    painter.drawImage(QRect(dx, dy, dw, dh), source.Image(), QRect(sx, sy, sw, sh));
+}
+
+void Graphics::DrawText(const QString& text, double x, double baselineY) {
+    painter.setFont(Font());
+    painter.setPen(QColor::fromRgb(foreColor));
+    painter.drawText(QPointF(x, baselineY), text);
+}
+
+double Graphics::TextWidth(const QString& text) const {
+    return QFontMetricsF(Font(), painter.device()).horizontalAdvance(text);
+}
+
+double Graphics::TextAscent() const {
+    return QFontMetricsF(Font(), painter.device()).ascent();
+}

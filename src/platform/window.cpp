@@ -1,0 +1,128 @@
+#include "platform/window.h"
+
+#include "platform/graphics.h"
+#include "platform/keycodes.h"
+#include "platform/programend.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+QRect FollowLocks(QRect r, Locks locks, int dw, int dh) {
+    if (locks.left && locks.right)
+        r.setWidth(r.width() + dw);
+    else if (locks.right)
+        r.moveLeft(r.left() + dw);
+    if (locks.top && locks.bottom)
+        r.setHeight(r.height() + dh);
+    else if (locks.bottom)
+        r.moveTop(r.top() + dh);
+    return r;
+}
+
+Window::Window() : QWidget(nullptr) {
+    setAutoFillBackground(true);
+}
+
+void Window::ApplyDesign(const WindowDesign& design) {
+    minimum = QSize(design.minWidth, design.minHeight);
+    maximum = QSize(design.maxWidth, design.maxHeight);
+    setMinimumSize(minimum);
+    setMaximumSize(maximum);
+    setWindowTitle(design.title);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor::fromRgb(design.background));
+    setPalette(p);
+    Qt::WindowFlags flags = design.plainBox ? Qt::Window | Qt::FramelessWindowHint : Qt::Window;
+    setWindowFlags(flags);
+    laidOut = QSize(design.width, design.height);
+    resize(laidOut);
+    if (!design.resizable) setFixedSize(laidOut);
+}
+
+void Window::PlaceControl(QWidget* control, QRect rect, Locks locks) {
+    control->setParent(this);
+    control->setGeometry(rect);
+    control->raise();
+    placed.push_back({control, locks});
+}
+
+void Window::Open(bool visible) {
+    if (visible) show();
+    Event_Open();
+}
+
+void Window::SetLeft(int left) {
+    QRect r = geometry();
+    r.moveLeft(left);
+    setGeometry(r);
+}
+
+void Window::SetTop(int top) {
+    QRect r = geometry();
+    r.moveTop(top);
+    setGeometry(r);
+}
+
+void Window::SetWidth(int width) {
+    const QSize size(std::clamp(width, minimum.width(), maximum.width()), Height());
+    resize(size);
+    FollowSize(size);  // at once: the caller may read the controls' sizes next
+}
+
+void Window::SetHeight(int height) {
+    const QSize size(Width(), std::clamp(height, minimum.height(), maximum.height()));
+    resize(size);
+    FollowSize(size);
+}
+
+void Window::SetFullScreen(bool on) {
+    setWindowState(on ? windowState() | Qt::WindowFullScreen
+                      : windowState() & ~Qt::WindowFullScreen);
+}
+
+void Window::SetMouseCursor(MouseCursor shape) {
+    setCursor(CursorFor(shape));
+}
+
+void Window::SetFocus() {
+    raise();
+    activateWindow();
+    setFocus();
+}
+
+void Window::FollowSize(QSize size) {
+    const int dw = size.width() - laidOut.width();
+    const int dh = size.height() - laidOut.height();
+    if (dw == 0 && dh == 0) return;
+    laidOut = size;
+    for (const PlacedControl& p : placed)
+        if (p.control) p.control->setGeometry(FollowLocks(p.control->geometry(), p.locks, dw, dh));
+    Event_Resized();
+}
+
+void Window::resizeEvent(QResizeEvent* event) {
+    FollowSize(event->size());
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!ProgramEnding()) Event_Close();  // an ending program saves nothing more
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+    const QString key =
+        KeyCode(event->key(), event->text(), event->modifiers() & Qt::KeypadModifier);
+    if (!key.isEmpty() && Event_KeyDown(key))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Window::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Graphics g(painter, width(), height());
+    Event_Paint(g);
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/color.h"
+#include "platform/cursors.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class Graphics;
+
+// Which window edges a control keeps its distance to when the window changes size.
+struct Locks {
+    bool left = false;
+    bool top = false;
+    bool right = false;
+    bool bottom = false;
+};
+
+// The design properties of a window, applied at once when it is made.
+struct WindowDesign {
+    int width = 1000;
+    int height = 600;
+    int minWidth = 0;
+    int minHeight = 0;
+    int maxWidth = 10000;
+    int maxHeight = 6000;
+    QString title;
+    Color background = 0xFFFFFF;
+    bool resizable = true;
+    bool plainBox = false;  // no frame or title bar
+};
+
+// The control rectangle that follows a change of the window by dw x dh: a side locked on both
+// ends grows, one locked only at the far end moves.
+QRect FollowLocks(QRect control, Locks locks, int dw, int dh);
+
+// A top-level window. Its controls are direct children of its content, in creation order, so
+// that their positions are window coordinates and a later control lies above an earlier one.
+// When the content size changes, each control follows its locks from its current rectangle, at
+// once when the code sets the size, and Event_Resized runs once for each real change.
+class Window : public QWidget {
+public:
+    Window();
+
+    void ApplyDesign(const WindowDesign& design);
+    // Makes control a child of the content at rect (window coordinates), above those before.
+    void PlaceControl(QWidget* control, QRect rect, Locks locks);
+
+    // Shows the window (unless hidden is asked for) and runs its open event.
+    void Open(bool visible = true);
+
+    int Left() const { return geometry().x(); }
+    int Top() const { return geometry().y(); }
+    int Width() const { return laidOut.width(); }
+    int Height() const { return laidOut.height(); }
+    void SetLeft(int left);
+    void SetTop(int top);
+    void SetWidth(int width);
+    void SetHeight(int height);
+
+    bool FullScreen() const { return windowState().testFlag(Qt::WindowFullScreen); }
+    void SetFullScreen(bool on);
+    bool MenuBarVisible() const { return menuBarVisible; }
+    void SetMenuBarVisible(bool visible) { menuBarVisible = visible; }
+
+    void SetMouseCursor(MouseCursor shape);
+    void Invalidate() { update(); }
+    void Refresh() { repaint(); }
+    // Brings the window to the front with the keyboard focus.
+    void SetFocus();
+
+protected:
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual void Event_Resized() {}
+    // The key as its one-character code; true when it was handled.
+    virtual bool Event_KeyDown(const QString& key) {
+        (void)key;
+        return false;
+    }
+    virtual void Event_Paint(Graphics& g) { (void)g; }
+
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void FollowSize(QSize size);
+
+    struct PlacedControl {
+        QPointer<QWidget> control;
+        Locks locks;
+    };
+    std::vector<PlacedControl> placed;
+    QSize laidOut{1000, 600};
+    QSize minimum{0, 0};
+    QSize maximum{10000, 6000};
+    bool menuBarVisible = true;
+};
+
+// The one instance of a window class: made and opened at the first call, again after the user
+// closed it. A call made while the window's open step runs yields the window being opened.
+template <class W>
+W* WindowInstance(QPointer<W>& slot, bool visible = true) {
+    if (!slot) {
+        slot = new W();
+        slot->setAttribute(Qt::WA_DeleteOnClose);
+        slot->Open(visible);
+    }
+    return slot.data();
+}

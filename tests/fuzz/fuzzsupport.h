@@ -1,0 +1,150 @@
+#pragma once
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/changetokens.h"
+#include "data/filestore.h"
+#include "data/loadatlasdata.h"
+#include "data/loadtexttables.h"
+#include "data/scramble.h"
+#include "data/textfields.h"
+#include "data/viewstate.h"
+#include "platform/messagebox.h"
+#include "platform/randomgenerator.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string_view>
+#include <vector>
+
+// Shared by the fuzz targets: a quiet message box, a repeatable generator, the test atlas held in
+// memory, and the invariants every loaded atlas must keep.
+
+class QuietMessageBox final : public MessageBox {
+public:
+    void Show(const QString&) override { ++count; }
+    int count = 0;
+};
+
+class FixedRandom final : public RandomGenerator {
+public:
+    qint64 InRange(qint64 low, qint64 high) override {
+        return std::uniform_int_distribution<qint64>(low, high)(engine);
+    }
+    std::mt19937 engine{1};
+};
+
+// Pictures and fonts need a GUI application object; made once per process.
+inline void MakeApplicationOnce() {
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)app;
+}
+
+// The atlas files a loader target may replace: the top-level files and the "en" text tables.
+inline constexpr std::array<std::string_view, 17> fuzzedFileKeys = {
+    "clrs.txt",        "eus.txt",        "geo2.txt",       "bdr2.txt",       "wt1.txt",
+    "pt1.txt",         "cnam1.txt",      "dnam1.txt",      "head1.txt",      "hta1.txt",
+    "en\\saecstr.mit", "en\\places.mit", "en\\people.mit", "en\\events.mit", "en\\headstr.mit",
+    "en\\cities.mit",  "en\\vreg.mit"};
+
+// The registered files of the test atlas, kept to start every input from.
+inline const std::vector<EmbeddedFile>& TestAtlasFiles() {
+    static const std::vector<EmbeddedFile> files = [] {
+        ResetFileStore();
+        RegisterEmbeddedFiles();
+        return fileStore.embeddedFiles;
+    }();
+    return files;
+}
+
+// The test atlas with file key's content replaced by plain (stored scrambled, as shipped).
+inline void UseTestAtlasWith(std::string_view key, QByteArray plain) {
+    const std::vector<EmbeddedFile>& files = TestAtlasFiles();
+    ResetFileStore();
+    RegisterEmbeddedFiles();
+    fileStore.embeddedFiles = files;
+    ScrambleBytes(plain);
+    for (EmbeddedFile& f : fileStore.embeddedFiles) {
+        if (f.key == QByteArrayView(key.data(), qsizetype(key.size()))) f.stored = plain;
+    }
+}
+
+template <typename T, qint64 N>
+void ClearTable(Table<T, N>& table) {
+    std::fill(table.begin(), table.end(), T());
+}
+
+// The zero values of every atlas table, set in place: building the tables anew costs a hundred
+// times more, in page faults.
+inline void ClearAtlasTables() {
+    AtlasTables& a = atlas;
+    ClearTable(a.palette), ClearTable(a.paletteRGB), ClearTable(a.paletteGray);
+    ClearTable(a.palettePale), ClearTable(a.euMembers), ClearTable(a.clickNames);
+    ClearTable(a.timeline), ClearTable(a.borderBoxText), ClearTable(a.borderPath);
+    ClearTable(a.borderEvents), ClearTable(a.pointSeeds), ClearTable(a.pointHistory);
+    ClearTable(a.waterSeeds), ClearTable(a.geoHead), ClearTable(a.geoPath);
+    ClearTable(a.activeBorders), ClearTable(a.borderBoxes), ClearTable(a.borderDirty);
+    ClearTable(a.activePoints), ClearTable(a.activePointValue), ClearTable(a.pointDirty);
+    ClearTable(a.repaintBoxes), ClearTable(a.places), ClearTable(a.people), ClearTable(a.events);
+    ClearTable(a.cities), ClearTable(a.headlines), ClearTable(a.uiText);
+    ClearTable(a.regionNames), ClearTable(a.regionBoxes), ClearTable(a.yearPage);
+    ClearTable(a.zoomTable), ClearTable(a.bannerFade);
+}
+// A table added to AtlasTables must be cleared above too.
+static_assert(sizeof(AtlasTables) == 33 * sizeof(Table<int, 1>));
+
+// Loads in the start-up's order into cleared tables.
+inline void LoadFreshAtlas(RandomGenerator& rng) {
+    ClearAtlasTables();
+    ResetAtlasValues();
+    ResetViewState();
+    atlasValues.rng = &rng;
+    atlasValues.language = "en";
+    atlasValues.gamma = 1.0;
+    view.minDate = 1000.0;
+    view.maxDate = 2003.0;
+    LoadTextTables();
+    LoadAtlasData();
+}
+
+[[noreturn]] inline void InvariantBroken(const char* what, qint64 where, QByteArrayView text = {}) {
+    std::fprintf(stderr, "invariant broken: %s at %lld: [%.*s]\n", what,
+                 static_cast<long long>(where), int(std::min<qsizetype>(text.size(), 200)),
+                 text.data());
+    std::abort();
+}
+
+// Every slot of the change index holds only well-formed tokens: a known two-letter code, an
+// argument without blanks, one blank after each.
+inline void CheckTimelineTokens() {
+    static constexpr std::array<std::string_view, 17> codes = {"bi", "bo", "bs", "bk", "bu", "bd",
+                                                               "pi", "po", "pc", "ni", "no", "ei",
+                                                               "eo", "cc", "zc", "hd", "ha"};
+    for (qint64 slot = 0; slot <= atlas.timeline.upperBound; ++slot) {
+        const QByteArray& text = atlas.timeline[slot];
+        if (text.isEmpty()) continue;
+        if (!text.endsWith(' ')) InvariantBroken("a slot not ended by a blank", slot);
+        ForEachPiece(QByteArrayView(text).chopped(1), [&](QByteArrayView piece) {
+            if (piece.size() < 3) InvariantBroken("a token shorter than three bytes", slot, piece);
+            const std::string_view code(piece.data(), 2);
+            bool known = false;
+            for (std::string_view c : codes)
+                known = known || c == code;
+            if (!known) InvariantBroken("a token with an unknown code", slot, piece);
+            return true;
+        });
+    }
+}
