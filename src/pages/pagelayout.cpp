@@ -61,7 +61,17 @@ void PageLayout::LoadFromString(QByteArrayView source, int width) {
 }
 
 void PageLayout::FillBfr(int width) {
-    bfr = MakePagePicture(width, pageRows, blankColor, allocatePicture);
+    // A page picture of the same size is filled again rather than made anew: fresh memory of
+    // that size costs far more than filling it.
+    if (bfr && bfr->Width() == qMax(width, 1) && bfr->Height() == pageRows) {
+        bfr->SetForeColor(blankColor);
+        bfr->FillRect(0, 0, bfr->Width(), bfr->Height());
+    } else {
+        bfr = MakePagePicture(width, pageRows, blankColor, allocatePicture);
+    }
+    bfr->SetBold(false);
+    bfr->SetItalic(false);
+    bfr->SetUnderline(false);
     bfr->SetTextFont(pageFont);
     textSize = fontsize;
     ChangeTextSize(0);

@@ -24,11 +24,13 @@ LinkKind ClassifyLink(QByteArrayView target) {
     return LinkKind::PageAddress;
 }
 
-bool LoadFromFile(PageLayout& page, QByteArrayView address, int width) {
+bool LoadFromFile(PageLayout& page, QByteArrayView target, int width) {
+    // A copy: the target may be a link of the page that the layout below replaces.
+    const QByteArray address = target.toByteArray();
     QByteArrayView name = address;
     if (const qsizetype hash = address.indexOf('#'); hash >= 0) {
-        name = address.first(hash);
-        page.golinkanchor = address.sliced(hash + 1).toByteArray();
+        name = QByteArrayView(address).first(hash);
+        page.golinkanchor = address.sliced(hash + 1);
     }
     if (SameText(name, page.oldfile)) {
         if (!page.golinkanchor.isEmpty()) page.MoveToAnchor(QByteArray(page.golinkanchor));
@@ -49,7 +51,7 @@ bool LoadFromFile(PageLayout& page, QByteArrayView address, int width) {
 void FollowLink(PageLayout& page, int x, int y, int width) {
     const qint64 spot = page.HotspotAt(x, y);
     if (spot == 0) return;
-    const QByteArray target = page.Linkaction[spot];
+    const QByteArray target = page.Linkaction[spot];  // the layout may replace the links
     switch (ClassifyLink(target)) {
         case LinkKind::WebAddress:
             OpenWebAddress(QString::fromUtf8(target));

@@ -93,6 +93,13 @@ TEST_F(PageLayoutTest, AnEmptyPageIsBlankWithNothingOnIt) {
     EXPECT_EQ(page.ybase, 0);
 }
 
+TEST_F(PageLayoutTest, EachLayoutStartsFromABlankPlainPage) {
+    Lay("<body><b><i><u><big>bold");
+    Lay("<a href=x>wwww</a>");
+    EXPECT_EQ(page.Hotspotx2[1] - page.Hotspotx1[1], m.Width("wwww "));
+    EXPECT_EQ(Rgb(PagePixel(pageWidth - 2, 200)), Rgb(PageLayout::blankColor));
+}
+
 TEST_F(PageLayoutTest, AWrappedLinkGivesOneHotSpotPerLineWithOneTarget) {
     // Room for one word a line: the second word of every line wraps.
     const qint64 w = m.Width("wwww ");
@@ -284,13 +291,14 @@ TEST_F(PageLayoutTest, APagePictureThatCannotBeHadIsShorterOrNarrower) {
         {"narrower at the shortest", 200LL * 1024, 200, 1024},
     };
     for (const auto& c : cases) {
-        page.allocatePicture = [&](int w, int h, Color fill) -> std::unique_ptr<Picture> {
+        PageLayout wide;
+        wide.allocatePicture = [&](int w, int h, Color fill) -> std::unique_ptr<Picture> {
             if (qint64(w) * h > c.budget) return nullptr;
             return TryMakePicture(w, h, fill);
         };
-        Lay("<p>text", 400);
-        EXPECT_EQ(page.PagePicture()->Width(), c.width) << c.name;
-        EXPECT_EQ(page.PagePicture()->Height(), c.height) << c.name;
+        wide.LoadFromString("<p>text", 400);
+        EXPECT_EQ(wide.PagePicture()->Width(), c.width) << c.name;
+        EXPECT_EQ(wide.PagePicture()->Height(), c.height) << c.name;
     }
 }
 
