@@ -53,7 +53,13 @@ NarrativeView& NarrWin::View() {
 }
 
 void NarrWin::Update(const QByteArray& address) {
+    const qsizetype hash = address.indexOf('#');
+    anchor = hash < 0 ? QByteArray() : address.mid(hash + 1);
     View().Update(address);
+}
+
+const QByteArray& NarrWin::PageName() const {
+    return NarrHTML->page.oldfile;
 }
 
 void NarrWin::ResetScroll() {
@@ -110,4 +116,8 @@ void NarrWin::Bar::SetLineStep(int step) {
 
 NarrWin* NarrWinInstance() {
     return WindowInstance(instance);
+}
+
+NarrWin* ExistingNarrWin() {
+    return instance.data();
 }

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <memory>
+
 class HTMLvu;
 class ScrollBar;
 class TextLabel;
@@ -22,6 +24,10 @@ public:
 
     // Sets the scroll bar back to the top; the page follows it.
     void ResetScroll();
+
+    // The page name shown and the anchor of the last address asked for.
+    const QByteArray& PageName() const;
+    const QByteArray& Anchor() const { return anchor; }
 
     HTMLvu* NarrHTML = nullptr;
     ScrollBar* NarrScroll = nullptr;
@@ -54,8 +60,12 @@ private:
 
     Bar bar{*this};
     std::unique_ptr<NarrativeView> view;
+    QByteArray anchor;
 };
 
 // The one narrative window, made (and so shown) when there is none, also after the user closed
 // it.
 NarrWin* NarrWinInstance();
+
+// The narrative window if it exists, without making it.
+NarrWin* ExistingNarrWin();

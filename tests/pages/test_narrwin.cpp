@@ -78,6 +78,8 @@ TEST_F(NarrWinTest, TheWindowOpensAtItsDesignWithABlankViewer) {
 
 TEST_F(NarrWinTest, AnUpdateMovesTheBarAndTheBarMovesThePage) {
     window->Update("long.htm#p30");
+    EXPECT_EQ(window->PageName(), "long.htm");
+    EXPECT_EQ(window->Anchor(), "p30");
     EXPECT_EQ(window->NarrHTML->page.ybase, AnchorRow("p30"));
     EXPECT_EQ(window->NarrScroll->Value(), AnchorRow("p30"));
     EXPECT_EQ(window->NarrScroll->maximum(), window->NarrHTML->page.ytext - 508 / 2);
@@ -128,6 +130,7 @@ TEST_F(NarrWinTest, ClosingStopsFollowingAndTheNextUseMakesAFreshWindow) {
     EXPECT_FALSE(display.narrWinOpen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ExistingNarrWin(), nullptr);
 
     window = NarrWinInstance();
     EXPECT_EQ(window->Width(), 471);
