@@ -3,6 +3,7 @@
 #include "data/atlasvalues.h"
 #include "engine/enginestate.h"
 #include "pages/htmlvu.h"
+#include "pages/pageshost.h"
 #include "platform/scrollbar.h"
 #include "platform/standardcontrols.h"
 
@@ -28,6 +29,14 @@ QByteArray Paragraphs(int n) {
     return text;
 }
 
+// The help page's request to scroll the narrative back, as the program wires it.
+class NarrativeScrollHost final : public PagesHost {
+public:
+    NarrativeScrollHost() { InstallPagesHost(this); }
+    ~NarrativeScrollHost() override { InstallPagesHost(nullptr); }
+    void ResetNarrativeScroll() override { NarrWinInstance()->ResetScroll(); }
+};
+
 class NarrWinTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -37,6 +46,7 @@ protected:
         atlasValues.language = "en";
         AddPlainFile("en\\long.htm", "<a href=short.htm#p3>short page</a>" + Paragraphs(80));
         AddPlainFile("en\\short.htm", "<body>" + Paragraphs(20));
+        AddPlainFile("en\\help.htm", Paragraphs(40));
         window = NarrWinInstance();
     }
     void TearDown() override {
@@ -61,6 +71,7 @@ protected:
 
     QPointer<NarrWin> window;
     RecordingMessageBox messages;
+    NarrativeScrollHost host;
 };
 
 TEST_F(NarrWinTest, TheWindowOpensAtItsDesignWithABlankViewer) {
@@ -88,6 +99,13 @@ TEST_F(NarrWinTest, AnUpdateMovesTheBarAndTheBarMovesThePage) {
     window->NarrScroll->SetValue(40);
     EXPECT_EQ(window->NarrHTML->page.ybase, 40);
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(NarrWinTest, TheHelpPageOpensFromTheTopWhenTheBarStoodLower) {
+    window->Update("long.htm#p30");
+    window->Update("help.htm#p30");
+    EXPECT_EQ(window->NarrScroll->Value(), 0);
+    EXPECT_EQ(window->NarrHTML->page.ybase, 0);
 }
 
 TEST_F(NarrWinTest, ANewWidthLaysThePageOutAgainAndAHeightAloneDoesNot) {
