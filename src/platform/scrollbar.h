@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QScrollBar>
+
+#include <functional>
+
+// A vertical scroll bar. It keeps its value within 0 and its maximum: a maximum lowered below the
+// value, or a value set above it, leaves the value at the maximum. onValueChanged runs whenever
+// the value changes, by the user (also while the thumb is dragged) or by code, and only then.
+class ScrollBar final : public QScrollBar {
+public:
+    explicit ScrollBar(QWidget* parent = nullptr);
+
+    int Value() const { return value(); }
+    void SetValue(int v) { setValue(v); }
+    // A maximum below 0 is taken as 0, so that the value never goes below 0.
+    void SetMaximum(int maximum) { setRange(0, qMax(maximum, 0)); }
+    void SetPageStep(int step) { setPageStep(step); }
+    void SetLineStep(int step) { setSingleStep(step); }
+
+    std::function<void()> onValueChanged;
+};
