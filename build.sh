@@ -71,8 +71,9 @@ test)
 bench)
     install_missing
     cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSAECULORA_TESTS=OFF -DSAECULORA_BENCH=ON
-    cmake --build build-bench -j "$jobs" --target saeculora_bench
-    exec ./build-bench/bench/saeculora_bench
+    cmake --build build-bench -j "$jobs" --target saeculora_bench saeculora_startup_bench
+    ./build-bench/bench/saeculora_bench
+    exec ./build-bench/bench/saeculora_startup_bench
     ;;
 fuzz)
     install_missing "${fuzz_packages[@]}"

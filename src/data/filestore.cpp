@@ -50,6 +50,10 @@ void AddEmbeddedFile(QByteArray key, QByteArray stored) {
     fileStore.embeddedFiles.push_back({std::move(key), std::move(stored)});
 }
 
+bool HasEmbeddedFile(QByteArrayView key) {
+    return FindEmbeddedFile(key) != nullptr;
+}
+
 void OpenData(QByteArrayView name, QByteArrayView folder) {
     QByteArray key = folder.toByteArray();
     if (!key.isEmpty()) key.append('\\');

@@ -35,6 +35,9 @@ void RegisterEmbeddedFiles();
 // Appends one stored file; lookups take the first entry with an equal key.
 void AddEmbeddedFile(QByteArray key, QByteArray stored);
 
+// Whether a shipped file is stored under key (folder, "\" and name, lower case).
+bool HasEmbeddedFile(QByteArrayView key);
+
 // Makes the file name in folder (empty for the top level) the restored dataText, leaving dataPos
 // alone. A stored text shorter than 10 bytes shows "Error 1: " and the text and stays as it is.
 void OpenData(QByteArrayView name, QByteArrayView folder = {});

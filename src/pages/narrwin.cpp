@@ -3,7 +3,7 @@
 #include "engine/enginestate.h"
 #include "pages/htmlvu.h"
 #include "platform/scrollbar.h"
-#include "platform/standardcontrols.h"
+#include "platform/textlabel.h"
 
 #include <QPointer>
 

@@ -9,12 +9,8 @@
 Graphics::Graphics(QPainter& p, int w, int h) : painter(p), width(w), height(h) {}
 
 QFont Graphics::Font() const {
-    QFont font(textFont);
-    // Pixels, whatever the screen's resolution.
     const QPaintDevice* device = painter.device();
-    const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 72.0;
-    font.setPointSizeF((textSize > 0 ? textSize : 12.0) * 72.0 / dpi);
-    return font;
+    return textStyle.Font(device ? device->logicalDpiY() : 72.0);
 }
 
 void Graphics::FillRect(int x, int y, int w, int h) {
@@ -53,6 +49,10 @@ void Graphics::DrawText(const QString& text, double x, double baselineY) {
 
 double Graphics::TextWidth(const QString& text) const {
     return QFontMetricsF(Font(), painter.device()).horizontalAdvance(text);
+}
+
+double Graphics::TextHeight() const {
+    return QFontMetricsF(Font(), painter.device()).height();
 }
 
 double Graphics::TextAscent() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/color.h"
+#include "platform/textstyle.h"
 
 #include <QFont>
 #include <QString>
@@ -19,8 +20,11 @@ public:
     int Height() const { return height; }
 
     void SetForeColor(Color c) { foreColor = c & colorMask; }
-    void SetTextFont(const QString& family) { textFont = family; }
-    void SetTextSize(double pixels) { textSize = pixels; }
+    void SetTextFont(const QString& family) { textStyle.family = family; }
+    void SetTextSize(double pixels) { textStyle.size = pixels; }
+    void SetBold(bool on) { textStyle.bold = on; }
+    void SetItalic(bool on) { textStyle.italic = on; }
+    void SetUnderline(bool on) { textStyle.underline = on; }
 
     void FillRect(int x, int y, int w, int h);
     void DrawRect(int x, int y, int w, int h);  // an outline exactly w by h pixels
@@ -30,6 +34,7 @@ public:
                      int sh);
     void DrawText(const QString& text, double x, double baselineY);
     double TextWidth(const QString& text) const;
+    double TextHeight() const;  // line height
     double TextAscent() const;
 
 private:
@@ -39,6 +44,5 @@ private:
     int width;
     int height;
     Color foreColor = 0;
-    QString textFont = QStringLiteral("Times");
-    double textSize = 12.0;
+    TextStyle textStyle;
 };

@@ -34,19 +34,15 @@ std::shared_ptr<Picture> Picture::FromPng(const QByteArray& bytes) {
     return std::shared_ptr<Picture>(new Picture(decoded.convertToFormat(QImage::Format_RGB32)));
 }
 
+std::shared_ptr<Picture> Picture::FromBytes(const QByteArray& bytes) {
+    QImage decoded;
+    if (!decoded.loadFromData(bytes)) return nullptr;
+    return std::shared_ptr<Picture>(new Picture(decoded.convertToFormat(QImage::Format_RGB32)));
+}
+
 std::unique_ptr<Picture> Picture::Scratch(int width, int height) {
     return std::unique_ptr<Picture>(
         new Picture(QImage(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)));
-}
-
-QFont Picture::Font() const {
-    QFont font(textFont);
-    font.setPointSizeF(textSize > 0 ? textSize : 12.0);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    if (!textAntialias) font.setStyleStrategy(QFont::NoAntialias);
-    return font;
 }
 
 void Picture::FillRect(int x, int y, int w, int h) {
@@ -101,22 +97,22 @@ void Picture::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh,
 
 void Picture::DrawText(const QString& text, double x, double baselineY) {
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing, textAntialias);
-    painter.setFont(Font());
+    painter.setRenderHint(QPainter::TextAntialiasing, textStyle.antialias);
+    painter.setFont(textStyle.Font());
     painter.setPen(QColor::fromRgb(foreColor));
     painter.drawText(QPointF(x, baselineY), text);
 }
 
 double Picture::TextWidth(const QString& text) const {
-    return QFontMetricsF(Font(), &image).horizontalAdvance(text);
+    return QFontMetricsF(textStyle.Font(), &image).horizontalAdvance(text);
 }
 
 double Picture::TextHeight() const {
-    return QFontMetricsF(Font(), &image).height();
+    return QFontMetricsF(textStyle.Font(), &image).height();
 }
 
 double Picture::TextAscent() const {
-    return QFontMetricsF(Font(), &image).ascent();
+    return QFontMetricsF(textStyle.Font(), &image).ascent();
 }
 
 void Picture::FloodFill(int x, int y, Color c) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/color.h"
+#include "platform/textstyle.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -19,6 +20,8 @@ public:
 
     // The picture held in PNG bytes, or nullptr when they are not a picture.
     static std::shared_ptr<Picture> FromPng(const QByteArray& bytes);
+    // The same for any format Qt reads (the pan pad's pictures are BMP).
+    static std::shared_ptr<Picture> FromBytes(const QByteArray& bytes);
 
     // A picture whose pixels hold nothing defined until drawn: scratch space that is cheap to
     // make when only parts of it will be used. Read only what was drawn.
@@ -30,13 +33,13 @@ public:
 
     void SetForeColor(Color c) { foreColor = c & colorMask; }
     Color ForeColor() const { return foreColor; }
-    void SetTextFont(const QString& family) { textFont = family; }
-    void SetTextSize(double pixels) { textSize = pixels; }
-    void SetBold(bool on) { bold = on; }
-    void SetItalic(bool on) { italic = on; }
-    void SetUnderline(bool on) { underline = on; }
+    void SetTextFont(const QString& family) { textStyle.family = family; }
+    void SetTextSize(double pixels) { textStyle.size = pixels; }
+    void SetBold(bool on) { textStyle.bold = on; }
+    void SetItalic(bool on) { textStyle.italic = on; }
+    void SetUnderline(bool on) { textStyle.underline = on; }
     // Off, text is drawn in the foreground colour alone, with no blended edge pixels.
-    void SetTextAntialias(bool on) { textAntialias = on; }
+    void SetTextAntialias(bool on) { textStyle.antialias = on; }
 
     // Drawing in the foreground colour.
     void FillRect(int x, int y, int w, int h);
@@ -69,14 +72,7 @@ public:
 
 private:
     explicit Picture(QImage decoded);
-    QFont Font() const;
-
     QImage image;
     Color foreColor = 0;
-    QString textFont = QStringLiteral("Times");
-    double textSize = 12.0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool textAntialias = true;
+    TextStyle textStyle;
 };

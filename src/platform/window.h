@@ -65,6 +65,12 @@ public:
     bool MenuBarVisible() const { return menuBarVisible; }
     void SetMenuBarVisible(bool visible) { menuBarVisible = visible; }
 
+    void Show() {
+        show();
+        raise();
+    }
+    void Hide() { hide(); }
+
     void SetMouseCursor(MouseCursor shape);
     void Invalidate() { update(); }
     void Refresh() { repaint(); }

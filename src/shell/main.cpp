@@ -1,30 +1,35 @@
+#include "dialog/maindlg.h"
+#include "mainwindow/mainwindow.h"
+#include "pages/narrwin.h"
+#include "platform/application.h"
 #include "platform/messagebox.h"
+#include "platform/programend.h"
 #include "platform/widgetmessagebox.h"
 #include "shell/app.h"
-#include "shell/crashmessage.h"
-
-#include <QApplication>
-#include <QWidget>
+#include "shell/settingsfile.h"
+#include "shell/splashpicture.h"
 
 #include <exception>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     WidgetMessageBox messageBox;
     InstallMessageBox(&messageBox);
+    SetUnhandledErrorHandler(Event_UnhandledException);
+    MainWindow::SetSettingsSaver(SaveSettings);
 
     App app;
+    app.showSplash = ShowSplashPicture;
     try {
         app.Event_Open();
+        MainWindowInstance();  // the default window, opened after the open step
     } catch (const std::exception& error) {
-        ShowMessage(CrashMessage(QString::fromUtf8(error.what())));
+        Event_UnhandledException(QString::fromUtf8(error.what()));
         return 1;
     }
-
-    // Stands in for the main window until it exists.
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Saeculora"));
-    window.resize(800, 600);
-    window.show();
-    return application.exec();
+    const int code = Application::exec();
+    delete ExistingMainWindow();
+    delete ExistingMainDlg();
+    delete ExistingNarrWin();
+    return code;
 }

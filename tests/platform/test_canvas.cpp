@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 #include "platform/cursors.h"
+#include "platform/keyboardstate.h"
 #include "platform/window.h"
 #include "support/stringlistprinter.h"
 
@@ -115,6 +116,28 @@ TEST_F(CanvasTest, WheelStepsCountWholeNotchesTowardTheUser) {
         QApplication::sendEvent(&first, &e);
     }
     EXPECT_EQ(wheel, QStringList({"0,1", "0,-1"}));
+}
+
+// Modifier keys as of the mouse event, and at any moment from an injected state (headless Qt
+// reports none).
+TEST_F(CanvasTest, ModifierKeysComeWithTheEventAndFromTheInjectedState) {
+    QTest::mousePress(&first, Qt::LeftButton, Qt::ControlModifier | Qt::AltModifier, QPoint(5, 6));
+    EXPECT_EQ(first.EventKeyState(), (KeyState{.alt = true, .control = true, .shift = false}));
+    QTest::mouseRelease(&first, Qt::LeftButton, {}, QPoint(5, 6));
+    EXPECT_EQ(first.EventKeyState(), KeyState{});
+    const KeyState shiftHeld{.alt = false, .control = false, .shift = true};
+    InjectKeyState(&shiftHeld);
+    EXPECT_EQ(KeyStateNow(), shiftHeld);
+    InjectKeyState(nullptr);
+    EXPECT_EQ(KeyStateNow(), KeyState{});
+}
+
+TEST_F(CanvasTest, AMoveWithoutAButtonIsAMoveNotADrag) {
+    QStringList moves;
+    first.onMouseMove = [&](int x, int y) { moves.append(QStringLiteral("%1,%2").arg(x).arg(y)); };
+    QTest::mouseMove(&first, QPoint(30, 20));
+    EXPECT_EQ(moves, QStringList({"30,20"}));
+    EXPECT_TRUE(events.filter("drag").isEmpty());
 }
 
 TEST_F(CanvasTest, MagnifyingCursorsAreDrawn) {

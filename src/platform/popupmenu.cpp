@@ -1,0 +1,7 @@
+#include "platform/popupmenu.h"
+
+PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (onChange) onChange();
+    });
+}

@@ -1,0 +1,117 @@
+#include "shell/settingsfile.h"
+
+#include "data/atlasvalues.h"
+#include "data/parseint.h"
+#include "data/viewstate.h"
+#include "platform/messagebox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+QString chosenFolder;
+
+constexpr qsizetype shownNameLength = 9;  // "2025B.txt"
+
+// A failure of the file, with the system's words for it.
+struct FileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Fail(const QString& message) {
+    throw FileError(message.toStdString());
+}
+
+void ReadSettingsFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) Fail(file.errorString());
+    // The first line is read before the first test for the end: an empty file is one empty line.
+    do {
+        const QByteArray line = file.readLine();
+        if (file.error() != QFileDevice::NoError) Fail(file.errorString());
+        ApplySettingsLine(line);
+    } while (!file.atEnd());
+}
+
+// The nearest whole number; a value beyond what 64 bits hold saturates instead of overflowing.
+qint64 WholeNumber(double value) {
+    constexpr double limit = 9.0e18;
+    if (std::isnan(value)) return 0;
+    return std::llround(std::clamp(value, -limit, limit));
+}
+
+}  // namespace
+
+QString SettingsFolder() {
+    if (!chosenFolder.isEmpty()) return chosenFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void UseSettingsFolder(const QString& folder) {
+    chosenFolder = folder;
+}
+
+void ApplySettingsLine(const QByteArray& line) {
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0) return;
+    const QByteArray key = line.left(equals).trimmed().toLower();
+    const QByteArray value = line.mid(equals + 1).trimmed().toLower();
+    if (key == "x0")
+        view.viewMapX = double(ParseInt(value));
+    else if (key == "y0")
+        view.viewMapY = double(ParseInt(value));
+    else if (key == "date")
+        view.curDate = double(ParseInt(value)) / 10.0;
+    else if (key == "scalei")
+        view.zoomIndex = ParseInt(value);
+    else if (key == "lang")
+        atlasValues.language = value;
+}
+
+void LoadSettings() {
+    const QDir folder(SettingsFolder());
+    for (const char* name : settingsFileNames) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        if (!QFile::exists(path)) continue;
+        try {
+            ReadSettingsFile(path);
+        } catch (const FileError& error) {
+            ShowMessage(QStringLiteral("Possible problem (INI): ") +
+                        QString::fromLatin1(name).right(shownNameLength) + QStringLiteral(" : ") +
+                        QString::fromUtf8(error.what()));
+        }
+        return;
+    }
+}
+
+QByteArray SettingsText() {
+    auto line = [](const char* key, qint64 value) {
+        return QByteArray(key) + " = " + QByteArray::number(value) + '\n';
+    };
+    QByteArray text =
+        line("x0", WholeNumber(view.viewMapX)) + line("y0", WholeNumber(view.viewMapY)) +
+        line("date", WholeNumber(view.curDate * 10.0)) + line("scalei", view.zoomIndex);
+    if (atlasValues.language.size() == 2) text += "lang = " + atlasValues.language + '\n';
+    return text;
+}
+
+void SaveSettings() {
+    try {
+        const QString folder = SettingsFolder();
+        if (folder.isEmpty() || !QDir().mkpath(folder)) Fail("cannot make the folder " + folder);
+        QSaveFile file(QDir(folder).filePath(QString::fromLatin1(settingsFileNames[0])));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) Fail(file.errorString());
+        const QByteArray text = SettingsText();
+        if (file.write(text) != text.size()) Fail(file.errorString());
+        if (!file.commit()) Fail(file.errorString());
+    } catch (const FileError& error) {
+        ShowMessage(QStringLiteral("Possible problem (XSS): ") + QString::fromUtf8(error.what()));
+    }
+}
