@@ -1,11 +1,11 @@
 #include "pages/narrwin.h"
-#include "platform/textlabel.h"
 
 #include "data/atlasvalues.h"
 #include "engine/enginestate.h"
 #include "pages/htmlvu.h"
 #include "pages/narrwinpageshost.h"
 #include "platform/scrollbar.h"
+#include "platform/textlabel.h"
 
 #include "support/packedatlas.h"
 #include "support/plainfiles.h"
