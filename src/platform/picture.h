@@ -59,6 +59,10 @@ public:
         if (!Inside(x, y)) return;
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = 0xFF000000u | (c & colorMask);
     }
+    // The pixels for loops that write many (0xFFRRGGBB each): the first row, and the distance
+    // from one row to the next in pixels. Valid until the picture is drawn on otherwise.
+    QRgb* PixelRows() { return reinterpret_cast<QRgb*>(image.bits()); }
+    qsizetype RowStride() const { return image.bytesPerLine() / qsizetype(sizeof(QRgb)); }
     bool Inside(int x, int y) const {
         return x >= 0 && y >= 0 && x < image.width() && y < image.height();
     }
