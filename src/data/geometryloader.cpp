@@ -23,13 +23,15 @@ bool ReadRecord(RecordLines& lines, qsizetype lineCount) {
     return ReadRestOfRecord(lines, lineCount);
 }
 
-// One token per entry, a kind letter followed by a date code: family + kind + id.
+// One token per entry, a kind letter followed by a date code: family + kind + id. The date is
+// read as the full evaluation reads it: memberships by their leading decimal number, borders by
+// their trailing digits.
 void AppendKindTokens(char family, qint64 id, const QByteArray& history) {
     for (const QByteArray& entry : SplitAtBlanks(history)) {
         // An empty entry has no kind and the date code 0, which files nothing.
         const QByteArray code = QByteArray(1, family) + entry.left(1);
-        AppendToken(entry.isEmpty() ? 0 : ParseInt(QByteArrayView(entry).sliced(1)),
-                    Token(code, id));
+        const QByteArrayView date = QByteArrayView(entry).sliced(qMin<qsizetype>(1, entry.size()));
+        AppendToken(family == 'e' ? DecimalDateCode(date) : ParseInt(date), Token(code, id));
     }
 }
 

@@ -188,9 +188,10 @@ bool IsBorderId(qint64 id) {
     return atlas.borderPath.Contains(id);
 }
 
-// An area value is read as a palette index; one outside the palette names no polity.
-bool IsAreaToken(const ValueArgument& a, qint64 value) {
-    return atlas.pointSeeds.Contains(a.id) && atlas.palette.Contains(value);
+// Any value is stored, as the full evaluation stores it; one outside the palette names no
+// polity, and the fills skip it.
+bool IsAreaToken(const ValueArgument& a) {
+    return atlas.pointSeeds.Contains(a.id);
 }
 
 void ApplyBorderRule(Rule rule, qint64 id) {
@@ -228,7 +229,7 @@ void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
         case Rule::ChangeArea: {
             const ValueArgument a = SplitValueArgument(argument);
             const qint64 value = ParseInt(forward ? a.newValue : a.oldValue);
-            if (!IsAreaToken(a, value)) return;
+            if (!IsAreaToken(a)) return;
             if (rule == Rule::AddArea)
                 AddArea(a.id, value);
             else

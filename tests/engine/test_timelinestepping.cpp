@@ -176,7 +176,8 @@ TEST_F(TimelineSteppingTest, AreaTokensInBothDirections) {
         {"add", {}, "pi40:0,17 ", {{40, 17}}, {}},
         {"remove", {{40, 17}}, "po40:17,0 ", {}, {{40, 17}, {40, 17}}},
         {"change", {{40, 5}}, "pc40:17,23 ", {{40, 23}}, {{40, 17}}},
-        {"a value outside the palette", {}, "pi40:0,257 pi41:0,-1 ", {}, {}},
+        // Stored as a jump stores it; the fills skip it.
+        {"a value outside the palette", {}, "pi40:0,257 pi41:0,-1 ", {{40, 257}, {41, -1}}, {}},
         {"an id outside the tables", {}, "pi150001:0,3 ", {}, {}},
     };
     for (const auto& c : cases) {
