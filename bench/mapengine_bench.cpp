@@ -153,10 +153,11 @@ void FindBusiestTenth() {
         busyDateCode / 10.0, most, fitScale);
 }
 
+// The jump of the program: the map state of the date and a render that starts from the base
+// layer while the view stays.
 void JumpTo(double date) {
     view.curDate = date;
-    ComputeMapState();
-    RenderMap(engine.mapPicture, true);
+    RefreshMapForDate();
 }
 
 void ReportRatio(benchmark::State& state, double seconds, double perCopy, double count) {

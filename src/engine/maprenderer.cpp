@@ -262,7 +262,16 @@ bool RepairSeams(Picture& pic, const zonetype& rect) {
     return filled;
 }
 
-void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
+namespace {
+
+BaseLayerKey CurrentBaseKey(const Picture& pic) {
+    const AtlasValues& a = atlasValues;
+    return {view.viewMapX,    view.viewMapY,    view.viewScreenX, view.viewScreenY, view.scale,
+            view.rotationCos, view.rotationSin, pic.Width(),      pic.Height(),     a.landColor,
+            a.seaColor,       a.lakeColor,      a.coastColor,     a.riverColor,     a.colorScheme};
+}
+
+void Render(const std::shared_ptr<Picture>& picture, bool withCaches, bool baseReusable) {
     // Held here: a render from inside this one may replace the picture the caller passed.
     const std::shared_ptr<Picture> held = picture;
     if (!held) return;
@@ -271,14 +280,38 @@ void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
     display.idLabelTicks = 0;
     Host().HideIdLabel();
 
-    pic.SetForeColor(atlasValues.landColor);
-    pic.FillRect(0, 0, pic.Width(), pic.Height());
-    DrawGeographicFeatures(pic);
-    FillWater(pic);
-    if (withCaches) StoreCache(engine.baseCache, pic);
+    const std::shared_ptr<Picture> base = engine.baseCache;
+    const BaseLayerKey key = CurrentBaseKey(pic);
+    if (baseReusable && base && base.get() != &pic && engine.baseCacheKey == key &&
+        engine.baseCacheDrawn.lock() == base) {
+        pic.DrawPicture(*base, 0, 0);
+    } else {
+        pic.SetForeColor(atlasValues.landColor);
+        pic.FillRect(0, 0, pic.Width(), pic.Height());
+        DrawGeographicFeatures(pic);
+        FillWater(pic);
+        if (withCaches) {
+            StoreCache(base, pic);
+            engine.baseCacheDrawn = base;
+            engine.baseCacheKey = base && base.get() != &pic && base->Width() == pic.Width() &&
+                                          base->Height() == pic.Height()
+                                      ? std::optional(key)
+                                      : std::nullopt;
+        }
+    }
     DrawBorders(pic);
     FillAreas(pic);
     if (withCaches) StoreCache(engine.mapCache, pic);
     DrawMapText(pic, true);
     PublishVisibleRect();
+}
+
+}  // namespace
+
+void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
+    Render(picture, withCaches, false);
+}
+
+void RenderMapForNewDate(const std::shared_ptr<Picture>& picture) {
+    Render(picture, true, true);
 }

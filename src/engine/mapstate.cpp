@@ -201,6 +201,6 @@ void ComputeMapState() {
 
 void RefreshMapForDate() {
     ComputeMapState();
-    RenderMap(engine.mapPicture, true);
+    RenderMapForNewDate(engine.mapPicture);
     Host().InvalidateCanvas();
 }

@@ -132,4 +132,26 @@ TEST_F(RenderIdentityTest, FastRenderDrawsEveryPixelAsThePlainOne) {
     }
 }
 
+TEST_F(RenderIdentityTest, ARenderForANewDateFromTheBaseCacheDrawsEveryPixelAsThePlainOne) {
+    const double dates[] = {1520.0, 1580.3, 1958.0, 1000.0, 2003.0};
+    for (const ViewCase& v : viewCases) {
+        UseView(v);
+        MakeMapPictures(v.width, v.height);
+        view.curDate = 1400.0;
+        RefreshMapForDate();  // draws the base layer for this view
+        for (const double date : dates) {
+            view.curDate = date;
+            RefreshMapForDate();
+            const Pictures fast{engine.mapPicture, engine.mapCache, engine.baseCache};
+            const Pictures plain =
+                RenderWith(v.width, v.height, [](const auto& p) { reference::RenderMap(p, true); });
+            EXPECT_EQ(Compare(*fast.cache, *plain.cache).differing, 0) << v.name << ", " << date;
+            EXPECT_EQ(Compare(*fast.shown, *plain.shown).differing, 0) << v.name << ", " << date;
+            engine.mapPicture = fast.shown, engine.mapCache = fast.cache;
+            engine.baseCache = fast.base;
+            ASSERT_FALSE(HasFailure());
+        }
+    }
+}
+
 }  // namespace
