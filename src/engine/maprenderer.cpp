@@ -55,10 +55,28 @@ bool LineOffPicture(const PixelCanvas& canvas, const Polyline& line, double marg
            y1 >= double(canvas.height) + margin;
 }
 
-void DrawSegment(const PixelCanvas& canvas, ScreenPoint a, ScreenPoint b, Color c) {
-    DrawLinePixels(canvas, TruncatePixel(a.x), TruncatePixel(a.y), TruncatePixel(b.x),
-                   TruncatePixel(b.y), c);
-}
+// Draws the segments of a polyline one after another in one colour. A segment that stays on the
+// pixel where the last one ended sets nothing new and is skipped: seen from afar most are such.
+class SegmentPen {
+public:
+    SegmentPen(const PixelCanvas& canvas, Color c) : canvas(canvas), c(c) {}
+
+    void Draw(ScreenPoint a, ScreenPoint b) {
+        const qint64 ax = TruncatePixel(a.x), ay = TruncatePixel(a.y);
+        const qint64 bx = TruncatePixel(b.x), by = TruncatePixel(b.y);
+        if (drawn && ax == bx && ay == by && bx == lastX && by == lastY) return;
+        DrawLinePixels(canvas, ax, ay, bx, by, c);
+        drawn = true;
+        lastX = bx;
+        lastY = by;
+    }
+
+private:
+    const PixelCanvas& canvas;
+    Color c;
+    bool drawn = false;
+    qint64 lastX = 0, lastY = 0;
+};
 
 // Lengthens a free end of a segment by ext pixels, away from its other end, so that it meets the
 // line it stops short of. An end with a line on its half of the segment is not free.
@@ -108,10 +126,11 @@ void DrawGeographicFeatures(Picture& pic) {
         }
         const Polyline& line = GeoLine(i);
         if (line.points.empty() || LineOffPicture(canvas, line, 2.0)) continue;
+        SegmentPen pen(canvas, *c);
         ScreenPoint a = ToScreen(line.points[0].x, line.points[0].y);
         for (std::size_t j = 1; j < line.points.size(); ++j) {
             const ScreenPoint b = ToScreen(line.points[j].x, line.points[j].y);
-            if (!SegmentOffPicture(canvas, a, b)) DrawSegment(canvas, a, b, *c);
+            if (!SegmentOffPicture(canvas, a, b)) pen.Draw(a, b);
             a = b;
         }
     }
@@ -191,16 +210,17 @@ bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
     if (LineOffPicture(canvas, line, gapLength + 2.0)) return true;
     const bool thick = borderId < 0 && view.scale > 0.03;
     const std::size_t last = points.size() - 1;
+    SegmentPen pen(canvas, c), leftPen(canvas, c), upPen(canvas, c);
     ScreenPoint start = ToScreen(points[0].x, points[0].y);
     for (std::size_t j = 1; j <= last; ++j) {
         ScreenPoint end = ToScreen(points[j].x, points[j].y);
         if (gapLength > 0 && j == 1) CloseGap(pic, start, end, gapLength);
         if (gapLength > 0 && j == last) CloseGap(pic, end, start, gapLength);
         if (!SegmentOffPicture(canvas, start, end)) {
-            DrawSegment(canvas, start, end, c);
+            pen.Draw(start, end);
             if (thick) {
-                DrawSegment(canvas, {start.x - 1, start.y}, {end.x - 1, end.y}, c);
-                DrawSegment(canvas, {start.x, start.y - 1}, {end.x, end.y - 1}, c);
+                leftPen.Draw({start.x - 1, start.y}, {end.x - 1, end.y});
+                upPen.Draw({start.x, start.y - 1}, {end.x, end.y - 1});
             }
         }
         start = end;

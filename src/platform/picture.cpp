@@ -203,7 +203,9 @@ void Picture::FloodFill(int x, int y, Color c) {
     struct Span {
         int y, left, right, dy;  // left..right on row y - dy is filled; row y is to be explored
     };
-    std::vector<Span> spans;
+    // Kept from fill to fill: a render makes tens of thousands of small fills.
+    static thread_local std::vector<Span> spans;
+    spans.clear();
     auto push = [&](int row, int left, int right, int dy) {
         if (row + dy >= 0 && row + dy < h) spans.push_back({row + dy, left, right, dy});
     };
