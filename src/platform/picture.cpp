@@ -106,14 +106,20 @@ std::unique_ptr<Picture> Picture::Scratch(int width, int height) {
         new Picture(QImage(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)));
 }
 
-QFont Picture::Font() const {
-    QFont font(textFont);
-    font.setPointSizeF(textSize > 0 ? textSize : 12.0);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    if (!textAntialias) font.setStyleStrategy(QFont::NoAntialias);
-    return font;
+const QFont& Picture::Font() const {
+    if (font) return *font;
+    font.emplace(textFont);
+    font->setPointSizeF(textSize > 0 ? textSize : 12.0);
+    font->setBold(bold);
+    font->setItalic(italic);
+    font->setUnderline(underline);
+    if (!textAntialias) font->setStyleStrategy(QFont::NoAntialias);
+    return *font;
+}
+
+const QFontMetricsF& Picture::Metrics() const {
+    if (!metrics) metrics.emplace(Font(), &image);
+    return *metrics;
 }
 
 void Picture::FillRect(int x, int y, int w, int h) {
@@ -175,15 +181,15 @@ void Picture::DrawText(const QString& text, double x, double baselineY) {
 }
 
 double Picture::TextWidth(const QString& text) const {
-    return QFontMetricsF(Font(), &image).horizontalAdvance(text);
+    return Metrics().horizontalAdvance(text);
 }
 
 double Picture::TextHeight() const {
-    return QFontMetricsF(Font(), &image).height();
+    return Metrics().height();
 }
 
 double Picture::TextAscent() const {
-    return QFontMetricsF(Font(), &image).ascent();
+    return Metrics().ascent();
 }
 
 void Picture::FloodFill(int x, int y, Color c) {

@@ -3,10 +3,13 @@
 #include "platform/color.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // An off-screen picture with its drawing surface and pixel surface. The surface keeps its
 // settings (colour, font, size, style) from one operation to the next, as routines that draw in
@@ -30,13 +33,13 @@ public:
 
     void SetForeColor(Color c) { foreColor = c & colorMask; }
     Color ForeColor() const { return foreColor; }
-    void SetTextFont(const QString& family) { textFont = family; }
-    void SetTextSize(double pixels) { textSize = pixels; }
-    void SetBold(bool on) { bold = on; }
-    void SetItalic(bool on) { italic = on; }
-    void SetUnderline(bool on) { underline = on; }
+    void SetTextFont(const QString& family) { SetFontValue(textFont, family); }
+    void SetTextSize(double pixels) { SetFontValue(textSize, pixels); }
+    void SetBold(bool on) { SetFontValue(bold, on); }
+    void SetItalic(bool on) { SetFontValue(italic, on); }
+    void SetUnderline(bool on) { SetFontValue(underline, on); }
     // Off, text is drawn in the foreground colour alone, with no blended edge pixels.
-    void SetTextAntialias(bool on) { textAntialias = on; }
+    void SetTextAntialias(bool on) { SetFontValue(textAntialias, on); }
 
     // Drawing in the foreground colour.
     void FillRect(int x, int y, int w, int h);
@@ -73,7 +76,16 @@ public:
 
 private:
     explicit Picture(QImage decoded);
-    QFont Font() const;
+    const QFont& Font() const;
+    const QFontMetricsF& Metrics() const;
+    // The font and its metrics are built once for each setting: text is measured and drawn often.
+    template <typename T>
+    void SetFontValue(T& value, const T& wanted) {
+        if (value == wanted) return;
+        value = wanted;
+        font.reset();
+        metrics.reset();
+    }
 
     QImage image;
     Color foreColor = 0;
@@ -83,4 +95,6 @@ private:
     bool italic = false;
     bool underline = false;
     bool textAntialias = true;
+    mutable std::optional<QFont> font;
+    mutable std::optional<QFontMetricsF> metrics;
 };
