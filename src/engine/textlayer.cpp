@@ -48,7 +48,11 @@ public:
           rows((pic.Height() + tileSize - 1) / tileSize),
           copied(std::size_t(columns) * std::size_t(rows)) {
         shadow.SetTextAntialias(false);
+        shadow.BeginTextRun();
     }
+    ~ScoreShadow() { shadow.EndTextRun(); }
+    ScoreShadow(const ScoreShadow&) = delete;
+    ScoreShadow& operator=(const ScoreShadow&) = delete;
 
     // The shadow, once every tile that the box (x1, y1)-(x2, y2) meets holds its copy: called
     // before the picture there changes.
@@ -112,7 +116,11 @@ class TextSurface {
 public:
     TextSurface(Picture& pic, bool scored) : pic(pic) {
         if (scored) shadow = std::make_unique<ScoreShadow>(pic);
+        pic.BeginTextRun();
     }
+    ~TextSurface() { pic.EndTextRun(); }
+    TextSurface(const TextSurface&) = delete;
+    TextSurface& operator=(const TextSurface&) = delete;
 
     void SetForeColor(Color c) { pic.SetForeColor(c); }
     void SetTextFont(const QString& family) {

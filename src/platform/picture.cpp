@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -172,8 +173,19 @@ void Picture::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh,
     painter.drawImage(QRect(dx, dy, dw, dh), source.image, QRect(sx, sy, sw, sh));
 }
 
+Picture::~Picture() = default;
+
+void Picture::BeginTextRun() {
+    if (!textPainter) textPainter = std::make_unique<QPainter>(&image);
+}
+
+void Picture::EndTextRun() {
+    textPainter.reset();
+}
+
 void Picture::DrawText(const QString& text, double x, double baselineY) {
-    QPainter painter(&image);
+    std::optional<QPainter> own;
+    QPainter& painter = textPainter ? *textPainter : own.emplace(&image);
     painter.setRenderHint(QPainter::TextAntialiasing, textAntialias);
     painter.setFont(Font());
     painter.setPen(QColor::fromRgb(foreColor));

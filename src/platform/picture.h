@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 #include <memory>
 #include <optional>
 
@@ -19,6 +21,7 @@ public:
     Picture(int width, int height, Color fill = 0xFFFFFF);
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
+    ~Picture();
 
     // The picture held in PNG bytes, or nullptr when they are not a picture.
     static std::shared_ptr<Picture> FromPng(const QByteArray& bytes);
@@ -49,6 +52,10 @@ public:
     void DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                      int sh);
     void DrawText(const QString& text, double x, double baselineY);
+    // From the first to the second, text is drawn with one painter that stays open, for many
+    // labels in a row; meanwhile nothing else may draw on the picture but its pixel writes.
+    void BeginTextRun();
+    void EndTextRun();
     double TextWidth(const QString& text) const;
     double TextHeight() const;  // line height
     double TextAscent() const;
@@ -95,6 +102,7 @@ private:
     bool italic = false;
     bool underline = false;
     bool textAntialias = true;
+    std::unique_ptr<QPainter> textPainter;
     mutable std::optional<QFont> font;
     mutable std::optional<QFontMetricsF> metrics;
 };
