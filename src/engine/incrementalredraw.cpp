@@ -42,15 +42,24 @@ bool NearZone(double x1, double y1, double x2, double y2, const zonetype& r) {
            y1 < r.y2 + markMargin;
 }
 
+// Copies the base layer into each queued rectangle, row by row: a burst queues hundreds.
 void RestoreZones(Picture& cache) {
     if (!engine.baseCache) return;
+    const Picture& base = *engine.baseCache;
+    const qint64 width = std::min(cache.Width(), base.Width());
+    const qint64 height = std::min(cache.Height(), base.Height());
+    QRgb* const rows = cache.PixelRows();
+    const qsizetype stride = cache.RowStride();
     for (qint64 i = 1; i <= engine.repaintCount; ++i) {
         const zonetype& r = RepaintBox(i);
-        const int x = int(r.x1);
-        const int y = int(r.y1);
-        const int w = int(r.x2 - r.x1) + 1;
-        const int h = int(r.y2 - r.y1) + 1;
-        cache.DrawPicture(*engine.baseCache, x, y, w, h, x, y, w, h);
+        const qint64 x1 = std::max<qint64>(TruncatePixel(r.x1), 0);
+        const qint64 y1 = std::max<qint64>(TruncatePixel(r.y1), 0);
+        const qint64 x2 = std::min(TruncatePixel(r.x2), width - 1);
+        const qint64 y2 = std::min(TruncatePixel(r.y2), height - 1);
+        for (qint64 y = y1; y <= y2 && x1 <= x2; ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(base.Image().constScanLine(int(y)));
+            std::copy(from + x1, from + x2 + 1, rows + y * stride + x1);
+        }
     }
 }
 
