@@ -90,6 +90,7 @@ void MainWindow::Layout() {
 
 void MainWindow::CreateControls() {
     _CreateControls0();
+    WireTimeControls();
 }
 
 void MainWindow::_CreateControls0() {

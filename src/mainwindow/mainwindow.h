@@ -10,6 +10,7 @@
 class BevelButton;
 class Canvas;
 class CheckBox;
+enum class DateButton;
 class EditDateClass;
 class Graphics;
 class Picture;
@@ -59,6 +60,11 @@ public:
     int BStatus = 0;  // 1 while the pointer is over a drawn button: white glyphs
     bool diddrag = false;
 
+    // The commands the keys and the menu share with the controls.
+    void StepDate(bool forward);     // one tenth forward or back, held at the ends of the range
+    void StopAnimation();            // stops at the date shown and renders the map anew
+    void setzoom(qint64 direction);  // one level out when direction > 0, else in
+
     // Runs at every orderly end, before the program ends.
     static void SetSettingsSaver(std::function<void()> saver);
 
@@ -98,6 +104,21 @@ private:
     void DrawnButton_MouseEnter(Canvas* button);
     void DrawnButton_MouseExit(Canvas* button);
     void DrawnButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture);
+
+    // The time strip and the zoom control.
+    void WireTimeControls();
+    void ZoomCtl_Paint(Graphics& g);
+    void ZoomCtl_MouseUp(int x, int y);
+    void TimeCtl_Paint(Graphics& g);
+    bool TimeCtl_MouseDown(int x, int y);
+    void EvoTimer_Action();
+    void RunAnimation(int period);
+    void DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture, DateButton button);
+    void IncDecCtl_MouseUp(int x, int y);
+    void SwapCtl_MouseUp(int x, int y);
+    void JmpBtn_MouseUp(int x, int y);
+    void GoBtn_MouseUp(int x, int y);
+    double TypedTarget() const;
 
     void CtlCanvas_Paint(Graphics& g);
     void MapCanvas_Paint(Graphics& g);
