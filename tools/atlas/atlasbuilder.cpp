@@ -1,6 +1,7 @@
 #include "atlasbuilder.h"
 
 #include "atlasloadcheck.h"
+#include "atlassplit.h"
 #include "conicprojection.h"
 
 #include <QElapsedTimer>
@@ -54,6 +55,47 @@ void Count(AtlasBuild& build, qint64 ms) {
 }
 
 }  // namespace
+
+bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
+                      QString& error) {
+    std::vector<SourceRegion> regions;
+    if (!ReadSourceRegions(source, sourceBox, regions, error)) return false;
+    for (const SourceRegion& r : regions) {
+        Cell named;
+        named.name = r.name;
+        named.fips = r.fips;
+        named.fid = r.fid;
+        history.known.emplace_back(r.admin, CellSelectorName(named));
+    }
+    std::vector<Polity> countries;
+    history.cells = MakeCells(regions, atlasFrame, countries);
+    history.sources = ReadAtlasSources(atlasFolder);
+    history.errors = history.sources.errors;
+    ApplySplits(history.sources.splits, history.cells, history.known, history.errors);
+    history.ownership = ResolveOwnership(history.sources, history.cells, history.known);
+    history.errors += history.ownership.errors;
+    return true;
+}
+
+QStringList SourceSummary(const HistoryCells& history) {
+    std::size_t changing = 0, held = 0;
+    for (const OwnerHistory& h : history.ownership.history) {
+        changing += h.size() > 1 ? 1 : 0;
+        held += h.empty() ? 0 : 1;
+    }
+    const AtlasSources& s = history.sources;
+    return {QStringLiteral("polities %1, statements %2, groups %3, splits %4, labels %5")
+                .arg(s.polities.size())
+                .arg(s.statements.size())
+                .arg(s.groups.size())
+                .arg(s.splits.size())
+                .arg(s.labels.size()),
+            QStringLiteral("cells %1, with an owner %2, with history (more than one owner) %3")
+                .arg(history.cells.size())
+                .arg(held)
+                .arg(changing),
+            QStringLiteral("errors %1").arg(history.errors.size())};
+}
 
 bool BuildAtlas(const QString& source, const QString& resources, AtlasBuild& build,
                 QString& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atlasfiles.h"
+#include "atlassources.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,23 @@ struct AtlasBuild {
     QStringList problems;  // what validation found
     QStringList summary;   // counts for the person who runs the builder
 };
+
+// The cells of the history: the source's regions cut at the frame and split as the sources say,
+// with who owns each over time.
+struct HistoryCells {
+    std::vector<Cell> cells;
+    std::vector<std::pair<QByteArray, QByteArray>> known;  // every country and cell name read
+    AtlasSources sources;
+    Ownership ownership;
+    QStringList errors;  // of the sources, the splits and the ownership
+};
+
+// Reads the geography and the history sources of atlasFolder and checks them.
+bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
+                      QString& error);
+
+// Counts for the person who writes the sources.
+QStringList SourceSummary(const HistoryCells& history);
 
 // Reads the source and makes, validates and counts the files; the program's loaders read them
 // with the other shipped files of the resources folder.

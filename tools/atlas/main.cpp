@@ -4,6 +4,7 @@
 //   atlas check [--source gpkg] [--out folder]   fails when the folder differs from a fresh build;
 //                                                exit code 77 when the source is not cached
 //   atlas query DATE LAT LON [--source gpkg]     names the polity that owns a point at a date
+//   atlas sources [--atlas folder]               checks the history sources and counts them
 
 #include "atlasbuilder.h"
 
@@ -23,7 +24,8 @@ constexpr int skipped = 77;
 int Usage() {
     std::fprintf(stderr,
                  "usage: atlas build|check [--source gpkg] [--out folder]\n"
-                 "       atlas query DATE LAT LON [--source gpkg]\n");
+                 "       atlas query DATE LAT LON [--source gpkg]\n"
+                 "       atlas sources [--atlas folder] [--source gpkg]\n");
     return 2;
 }
 
@@ -69,11 +71,14 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QString source = QStringLiteral(ATLAS_DEFAULT_SOURCE);
     QString out = QStringLiteral(ATLAS_DEFAULT_RESOURCES);
+    QString atlasFolder = QStringLiteral(ATLAS_DEFAULT_SOURCES);
     for (qsizetype i = 0; i + 1 < args.size();) {
         if (args[i] == QLatin1String("--source")) {
             source = args[i + 1];
         } else if (args[i] == QLatin1String("--out")) {
             out = args[i + 1];
+        } else if (args[i] == QLatin1String("--atlas")) {
+            atlasFolder = args[i + 1];
         } else {
             ++i;
             continue;
@@ -86,8 +91,20 @@ int main(int argc, char** argv) {
         Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh").arg(source));
         return command == QLatin1String("check") ? skipped : 1;
     }
-    AtlasBuild build;
     QString error;
+    if (command == QLatin1String("sources")) {
+        HistoryCells history;
+        if (!ReadHistoryCells(source, atlasFolder, history, error)) {
+            Error(error);
+            return 1;
+        }
+        for (const QString& e : history.errors)
+            Print(e);
+        for (const QString& line : SourceSummary(history))
+            Print(line);
+        return history.errors.isEmpty() ? 0 : 1;
+    }
+    AtlasBuild build;
     if (!BuildAtlas(source, out, build, error)) {
         Error(error);
         return 1;
