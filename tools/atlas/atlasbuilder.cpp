@@ -1,5 +1,6 @@
 #include "atlasbuilder.h"
 
+#include "atlascompile.h"
 #include "atlasloadcheck.h"
 #include "atlassplit.h"
 #include "conicprojection.h"
@@ -11,47 +12,74 @@ namespace {
 // The source is read a little beyond the frame so that every cell that reaches into it is found.
 constexpr GeoBox sourceBox{-35, 18, 80, 82};
 
-void Count(AtlasBuild& build, qint64 ms) {
+qsizetype TokenCount(const std::map<QString, QByteArray>& files) {
+    // One change token per entry of the border, area, membership, click-name and place-name
+    // histories.
+    qsizetype tokens = 0;
+    const auto entries = [](const QByteArray& history) {
+        return history.trimmed().isEmpty() ? 0 : history.trimmed().count(' ') + 1;
+    };
+    const auto lines = [](const QByteArray& text) { return text.split('\n'); };
+    const QList<QByteArray> borders = lines(files.at(QStringLiteral("bdr2.txt")));
+    for (qsizetype i = 3; i < borders.size(); i += 4)
+        tokens += entries(borders[i]);
+    const QList<QByteArray> areas = lines(files.at(QStringLiteral("pt1.txt")));
+    for (qsizetype i = 1; i < areas.size(); i += 2)
+        tokens += entries(areas[i]);
+    for (const char* name : {"eus.txt", "cnam1.txt", "dnam1.txt"}) {
+        for (const QByteArray& line : lines(files.at(QLatin1String(name))))
+            tokens += entries(line.mid(line.indexOf(':') + 1));
+    }
+    return tokens;
+}
+
+void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
     const AtlasContent& c = build.content;
-    std::size_t borderPoints = 0, coastPoints = 0, seeds = 0;
+    std::size_t borderPoints = 0, seeds = 0, islands = 0;
     for (const auto& b : c.geometry.borders)
         borderPoints += b.path.size();
-    for (const auto& l : c.geometry.coasts)
-        coastPoints += l.path.size();
-    std::size_t areas = 0, islands = 0;
-    QStringList unfilled, stray;
-    for (std::size_t p = 0; p < c.seeds.areas.size(); ++p) {
-        const AreaSeeds& a = c.seeds.areas[p];
+    for (const AreaSeeds& a : c.seeds.areas) {
         seeds += a.seeds.size();
         islands += a.islandSeeds;
-        areas += a.seeds.empty() ? 0 : 1;
-        if (a.seeds.empty()) unfilled << QString::fromUtf8(c.polities[p].name);
-        if (a.straySeed) stray << QString::fromUtf8(c.polities[p].name);
     }
     qint64 bytes = 0;
     for (const auto& [name, text] : build.files)
         bytes += text.size();
-    build.summary
-        << QStringLiteral("cells %1, polities %2, areas %3 with %4 seeds")
-               .arg(build.cells.size())
-               .arg(c.polities.size())
-               .arg(areas)
-               .arg(seeds)
-        << QStringLiteral(
-               "borders %1 with %2 points, coasts %3 with %4 points "
-               "(%5 tiny islands left out)")
-               .arg(c.geometry.borders.size())
-               .arg(borderPoints)
-               .arg(c.geometry.coasts.size())
-               .arg(coastPoints)
-               .arg(c.geometry.droppedIslands)
-        << QStringLiteral("water seeds %1, files %2 bytes, built in %3 ms")
-               .arg(c.seeds.water.size())
-               .arg(bytes)
-               .arg(ms)
-        << QStringLiteral("islands ringed by water seeds: %1").arg(islands)
-        << QStringLiteral("one stray seed: %1").arg(stray.join(QStringLiteral(", ")))
-        << QStringLiteral("too small for any seed: %1").arg(unfilled.join(QStringLiteral(", ")));
+    build.summary = SourceSummary(build.history);
+    build.summary.removeLast();
+    build.summary << QStringLiteral(
+                         "areas %1 with %2 seeds (%3 on ringed islands, %4 added to parts), %5 "
+                         "parts too narrow for a seed")
+                         .arg(counts.areas)
+                         .arg(seeds)
+                         .arg(islands)
+                         .arg(counts.addedSeeds)
+                         .arg(counts.narrowParts)
+                  << QStringLiteral("borders %1 with %2 points, at most %3 drawn at once")
+                         .arg(counts.borders)
+                         .arg(borderPoints)
+                         .arg(counts.mostBordersAtOnce)
+                  << QStringLiteral(
+                         "dates of change %1, polities on the map at most %2 at once, %3 "
+                         "stretches on the map")
+                         .arg(counts.changeDates)
+                         .arg(counts.mostPolitiesAtOnce)
+                         .arg(counts.tenures)
+                  << QStringLiteral(
+                         "places: %1 labels, %2 click names, %3 in all; closest neighbour "
+                         "colours %4 apart")
+                         .arg(counts.labelPlaces)
+                         .arg(counts.namePlaces)
+                         .arg(c.places.size())
+                         .arg(counts.closestNeighbours, 0, 'f', 1)
+                  << QStringLiteral(
+                         "change tokens %1, water seeds %2, coasts %3, files %4 bytes, built in "
+                         "%5 ms")
+                         .arg(build.files.empty() ? 0 : TokenCount(build.files))
+                         .arg(c.seeds.water.size())
+                         .arg(c.geometry.coasts.size())
+                         .arg(bytes)
+                         .arg(ms);
 }
 
 }  // namespace
@@ -97,44 +125,64 @@ QStringList SourceSummary(const HistoryCells& history) {
             QStringLiteral("errors %1").arg(history.errors.size())};
 }
 
-bool BuildAtlas(const QString& source, const QString& resources, AtlasBuild& build,
-                QString& error) {
+void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build) {
     QElapsedTimer timer;
     timer.start();
-    std::vector<SourceRegion> regions;
-    if (!ReadSourceRegions(source, sourceBox, regions, error)) return false;
-    AtlasContent& content = build.content;
-    build.cells = MakeCells(regions, atlasFrame, content.polities);
-    content.geometry = BuildAtlasGeometry(build.cells, atlasFrame, lineTolerance, smallestIsland);
-    content.seeds = PlaceSeeds(build.cells, content.polities.size(), content.geometry, seedSpacing);
-    AssignPalette(content);
-    build.files = MakeAtlasFiles(content);
-    build.problems = ValidateAtlasFiles(build.files);
+    build.problems = history.errors;
+    build.history = std::move(history);
+    if (!build.problems.isEmpty()) return;
+    CompileInput in;
+    in.cells = &build.history.cells;
+    in.sources = &build.history.sources;
+    in.owners = &build.history.ownership.history;
+    in.frame = atlasFrame;
+    in.lineTolerance = lineTolerance;
+    in.smallestIsland = smallestIsland;
+    in.spacing = seedSpacing;
+    const CompileCounts counts = CompileHistory(in, build.content, build.problems);
+    build.files = MakeAtlasFiles(build.content);
+    build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);
-    Count(build, timer.elapsed());
+    Count(build, counts, timer.elapsed());
+}
+
+bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
+                AtlasBuild& build, QString& error) {
+    HistoryCells history;
+    if (!ReadHistoryCells(source, atlasFolder, history, error)) return false;
+    CompileAtlas(history, resources, build);
     return true;
 }
 
-QString QueryOwner(const AtlasBuild& build, double date, double lat, double lon) {
+QString QueryOwner(const HistoryCells& history, double date, double lat, double lon) {
     const MapPoint m = ProjectToMap(lon, lat);
-    const QString where = QStringLiteral("%1 N %2 E (map %3, %4)")
+    const QString where = QStringLiteral("%1 N %2 E (map %3, %4) at %5:")
                               .arg(lat)
                               .arg(lon)
                               .arg(qRound(m.x))
-                              .arg(qRound(m.y));
-    if (date < presentFrom / 10.0 || date > presentTo / 10.0) {
-        return where + QStringLiteral(": the atlas holds no owner at %1").arg(date);
-    }
-    for (const Cell& cell : build.cells) {
+                              .arg(qRound(m.y))
+                              .arg(date, 0, 'f', 1);
+    int code = 0;
+    if (!ParseSourceDate(QByteArray::number(date, 'f', 1), code))
+        return where + QStringLiteral(" outside 1000.0..2003.0");
+    for (std::size_t c = 0; c < history.cells.size(); ++c) {
+        const Cell& cell = history.cells[c];
         for (const auto& rings : cell.polygons) {
-            if (InsideRings(rings, m.x, m.y)) {
-                return where + QStringLiteral(" at %1: %2 (%3)")
-                                   .arg(date)
-                                   .arg(QString::fromUtf8(
-                                            build.content.polities[std::size_t(cell.polity)].name),
-                                        QString::fromUtf8(cell.name));
+            if (!InsideRings(rings, m.x, m.y)) continue;
+            const QString cellName = QString::fromUtf8(cell.country + '/' + CellSelectorName(cell));
+            int owner = -2;
+            for (const auto& [from, polity] : history.ownership.history[c]) {
+                if (from <= code) owner = polity;
             }
+            if (owner == -2) return where + QStringLiteral(" no owner (%1)").arg(cellName);
+            if (owner < 0) return where + QStringLiteral(" none (%1)").arg(cellName);
+            const SourcePolity& p = history.sources.polities[std::size_t(owner)];
+            const DatedTexts* name = InForce(p.names, code);
+            if (!name && !p.names.empty()) name = &p.names.front();
+            return where + QStringLiteral(" %1 %2 (%3)")
+                               .arg(QString::fromUtf8(p.id),
+                                    name ? QString::fromUtf8(name->text[0]) : QString(), cellName);
         }
     }
-    return where + QStringLiteral(" at %1: water or outside the region").arg(date);
+    return where + QStringLiteral(" water or outside the region");
 }

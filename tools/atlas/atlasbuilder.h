@@ -22,14 +22,6 @@ inline constexpr double smallestIsland = 4.0;
 // apart in between (three times the depth), as their capacity is the tighter one.
 inline constexpr SeedSpacing seedSpacing{8, {40, 500, 1}, {70, 500, 3}};
 
-struct AtlasBuild {
-    std::vector<Cell> cells;
-    AtlasContent content;
-    std::map<QString, QByteArray> files;
-    QStringList problems;  // what validation found
-    QStringList summary;   // counts for the person who runs the builder
-};
-
 // The cells of the history: the source's regions cut at the frame and split as the sources say,
 // with who owns each over time.
 struct HistoryCells {
@@ -47,9 +39,22 @@ bool ReadHistoryCells(const QString& source, const QString& atlasFolder, History
 // Counts for the person who writes the sources.
 QStringList SourceSummary(const HistoryCells& history);
 
-// Reads the source and makes, validates and counts the files; the program's loaders read them
-// with the other shipped files of the resources folder.
-bool BuildAtlas(const QString& source, const QString& resources, AtlasBuild& build, QString& error);
+struct AtlasBuild {
+    HistoryCells history;
+    AtlasContent content;
+    std::map<QString, QByteArray> files;
+    QStringList problems;  // what validation found; nothing is written unless it is empty
+    QStringList summary;   // counts for the person who runs the builder
+};
 
-// The polity that owns the point (degrees) at the date (years), as text.
-QString QueryOwner(const AtlasBuild& build, double date, double lat, double lon);
+// Reads the source and the history, compiles, validates and counts the files; the program's
+// loaders read them with the other shipped files of the resources folder. False when the source
+// cannot be read; problems of the sources are in build.problems.
+bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
+                AtlasBuild& build, QString& error);
+
+// Compiles cells and sources that are already read (the tests give hand-made ones).
+void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build);
+
+// The polity that owns the point (degrees) at the date (years), as one line of text.
+QString QueryOwner(const HistoryCells& history, double date, double lat, double lon);
