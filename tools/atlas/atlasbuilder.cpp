@@ -84,24 +84,32 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
 
 }  // namespace
 
-bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
-                      QString& error) {
-    std::vector<SourceRegion> regions;
-    if (!ReadSourceRegions(source, sourceBox, regions, error)) return false;
-    for (const SourceRegion& r : regions) {
-        Cell named;
-        named.name = r.name;
-        named.fips = r.fips;
-        named.fid = r.fid;
-        history.known.emplace_back(r.admin, CellSelectorName(named));
-    }
-    std::vector<Polity> countries;
-    history.cells = MakeCells(regions, atlasFrame, countries);
+void MakeHistoryCells(std::vector<Cell> cells, std::vector<std::pair<QByteArray, QByteArray>> known,
+                      const QString& atlasFolder, HistoryCells& history) {
+    history.cells = std::move(cells);
+    history.known = std::move(known);
     history.sources = ReadAtlasSources(atlasFolder);
     history.errors = history.sources.errors;
     ApplySplits(history.sources.splits, history.cells, history.known, history.errors);
     history.ownership = ResolveOwnership(history.sources, history.cells, history.known);
     history.errors += history.ownership.errors;
+}
+
+bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
+                      QString& error) {
+    std::vector<SourceRegion> regions;
+    if (!ReadSourceRegions(source, sourceBox, regions, error)) return false;
+    std::vector<std::pair<QByteArray, QByteArray>> known;
+    for (const SourceRegion& r : regions) {
+        Cell named;
+        named.name = r.name;
+        named.fips = r.fips;
+        named.fid = r.fid;
+        known.emplace_back(r.admin, CellSelectorName(named));
+    }
+    std::vector<Polity> countries;
+    MakeHistoryCells(MakeCells(regions, atlasFrame, countries), std::move(known), atlasFolder,
+                     history);
     return true;
 }
 
@@ -125,7 +133,8 @@ QStringList SourceSummary(const HistoryCells& history) {
             QStringLiteral("errors %1").arg(history.errors.size())};
 }
 
-void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build) {
+void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
+                  const FrameBox& frame) {
     QElapsedTimer timer;
     timer.start();
     build.problems = history.errors;
@@ -135,7 +144,7 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
     in.cells = &build.history.cells;
     in.sources = &build.history.sources;
     in.owners = &build.history.ownership.history;
-    in.frame = atlasFrame;
+    in.frame = frame;
     in.lineTolerance = lineTolerance;
     in.smallestIsland = smallestIsland;
     in.spacing = seedSpacing;

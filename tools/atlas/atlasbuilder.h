@@ -36,6 +36,11 @@ struct HistoryCells {
 bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
                       QString& error);
 
+// The same from cells that are already made (the tests give hand-made ones): splits them and
+// resolves the ownership.
+void MakeHistoryCells(std::vector<Cell> cells, std::vector<std::pair<QByteArray, QByteArray>> known,
+                      const QString& atlasFolder, HistoryCells& history);
+
 // Counts for the person who writes the sources.
 QStringList SourceSummary(const HistoryCells& history);
 
@@ -54,7 +59,8 @@ bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString
                 AtlasBuild& build, QString& error);
 
 // Compiles cells and sources that are already read (the tests give hand-made ones).
-void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build);
+void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
+                  const FrameBox& frame = atlasFrame);
 
 // The polity that owns the point (degrees) at the date (years), as one line of text.
 QString QueryOwner(const HistoryCells& history, double date, double lat, double lon);

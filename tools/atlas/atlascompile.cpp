@@ -580,6 +580,31 @@ void AppendEntry(QByteArray& list, const QByteArray& entry) {
 
 }  // namespace
 
+QStringList IndexClashes(const std::vector<IndexUse>& uses, const AtlasSources& sources) {
+    QStringList problems;
+    std::map<int, std::vector<const IndexUse*>> byIndex;
+    for (const IndexUse& u : uses)
+        byIndex[u.index].push_back(&u);
+    for (auto& [index, list] : byIndex) {
+        std::sort(list.begin(), list.end(),
+                  [](const IndexUse* a, const IndexUse* b) { return a->from < b->from; });
+        const IndexUse* longest = nullptr;  // of those before, the one that lasts longest
+        for (const IndexUse* use : list) {
+            if (longest && use->from < longest->to && longest->polity != use->polity) {
+                const IndexUse& a = *longest;
+                const IndexUse& b = *use;
+                problems << QStringLiteral("%1 and %2 share palette index %3 at %4")
+                                .arg(Str(sources.polities[std::size_t(a.polity)].id),
+                                     Str(sources.polities[std::size_t(b.polity)].id))
+                                .arg(index)
+                                .arg(Str(DateText(b.from)));
+            }
+            if (!longest || use->to > longest->to) longest = use;
+        }
+    }
+    return problems;
+}
+
 double ColourDistance(unsigned a, unsigned b) {
     const Lab x = ToLab(a), y = ToLab(b);
     return std::hypot(x.l - y.l, x.a - y.a, x.b - y.b);
@@ -661,22 +686,10 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
             }
         }
     }
-    // Never two polities on one index at one date.
-    for (std::size_t k = 0; k < t.dates.size(); ++k) {
-        std::map<int, int> holder;
-        for (int o : t.owner[k]) {
-            if (o == none) continue;
-            const int i = pal.IndexAt(o, t.dates[k]);
-            const auto [it, added] = holder.try_emplace(i, o);
-            if (!added && it->second != o) {
-                problems << QStringLiteral("%1 and %2 share palette index %3 at %4")
-                                .arg(Str(s.polities[std::size_t(o)].id),
-                                     Str(s.polities[std::size_t(it->second)].id))
-                                .arg(i)
-                                .arg(Str(DateText(t.dates[k])));
-            }
-        }
-    }
+    std::vector<IndexUse> uses;
+    for (const Tenure& tenure : pal.tenures)
+        uses.push_back({tenure.polity, tenure.index, tenure.from, tenure.to});
+    problems += IndexClashes(uses, s);
 
     // Area values: the palette index of the owner, the ground for none.
     content.areaHistory.assign(areas.size(), {});

@@ -43,5 +43,16 @@ struct CompileInput {
 // Fills content; what makes the atlas unsound goes to problems.
 CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStringList& problems);
 
+// A palette index held by a polity from one date code up to (not including) another.
+struct IndexUse {
+    int polity = 0;
+    int index = 0;
+    int from = 0;
+    int to = 0;
+};
+
+// Every pair of polities that hold one index at one date.
+QStringList IndexClashes(const std::vector<IndexUse>& uses, const AtlasSources& sources);
+
 // The colour difference (CIE76 over sRGB) of two colours 0xRRGGBB.
 double ColourDistance(unsigned a, unsigned b);

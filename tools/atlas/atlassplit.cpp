@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 namespace {
 
@@ -229,20 +231,35 @@ void ApplySplits(const std::vector<SplitDef>& splits, std::vector<Cell>& cells,
             cells.push_back(std::move(second));
         }
     }
-    // A cut edge is shared with the neighbouring cell, which gets the new point too.
+    // A cut edge is shared with the neighbouring cell, which gets the new points too, in their
+    // order along the edge.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<IntPoint>> onEdge;
+    const auto key = [](IntPoint p, IntPoint q) {
+        const std::uint64_t a = std::uint64_t(std::uint32_t(p.x)) << 32 | std::uint32_t(p.y);
+        const std::uint64_t b = std::uint64_t(std::uint32_t(q.x)) << 32 | std::uint32_t(q.y);
+        return std::pair{std::min(a, b), std::max(a, b)};
+    };
     for (const EdgeInsert& e : inserted) {
-        for (Cell& cell : cells) {
-            for (auto& polygon : cell.polygons) {
-                for (Ring& ring : polygon) {
-                    for (std::size_t i = 0; i < ring.size(); ++i) {
-                        const IntPoint a = ring[i], b = ring[(i + 1) % ring.size()];
-                        if ((a == e.to && b == e.from) || (a == e.from && b == e.to)) {
-                            if (!(e.at == a) && !(e.at == b))
-                                ring.insert(ring.begin() + std::ptrdiff_t(i + 1), e.at);
-                            break;
-                        }
+        onEdge[key(e.from, e.to)].push_back(e.at);
+    }
+    for (Cell& cell : cells) {
+        for (auto& polygon : cell.polygons) {
+            for (Ring& ring : polygon) {
+                Ring out;
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    const IntPoint a = ring[i], b = ring[(i + 1) % ring.size()];
+                    out.push_back(a);
+                    const auto it = onEdge.find(key(a, b));
+                    if (it == onEdge.end()) continue;
+                    std::vector<IntPoint> points = it->second;
+                    std::sort(points.begin(), points.end(), [&](IntPoint p, IntPoint q) {
+                        return std::hypot(p.x - a.x, p.y - a.y) < std::hypot(q.x - a.x, q.y - a.y);
+                    });
+                    for (IntPoint p : points) {
+                        if (!(p == a) && !(p == b) && !(p == out.back())) out.push_back(p);
                     }
                 }
+                ring = std::move(out);
             }
         }
     }
