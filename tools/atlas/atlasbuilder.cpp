@@ -163,6 +163,55 @@ bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString
     return true;
 }
 
+namespace {
+
+// The cell under a point and its owner at a date code (-1 none, -2 no owner, -3 no cell).
+std::pair<const Cell*, int> OwnerAt(const HistoryCells& history, int code, double lat, double lon) {
+    const MapPoint m = ProjectToMap(lon, lat);
+    for (std::size_t c = 0; c < history.cells.size(); ++c) {
+        const Cell& cell = history.cells[c];
+        for (const auto& rings : cell.polygons) {
+            if (!InsideRings(rings, m.x, m.y)) continue;
+            int owner = -2;
+            for (const auto& [from, polity] : history.ownership.history[c]) {
+                if (from <= code) owner = polity;
+            }
+            return {&cell, owner};
+        }
+    }
+    return {nullptr, -3};
+}
+
+}  // namespace
+
+QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, double lon) {
+    int code = 0;
+    if (!ParseSourceDate(QByteArray::number(date, 'f', 1), code)) return {};
+    const auto [cell, owner] = OwnerAt(history, code, lat, lon);
+    if (owner == -1) return "none";
+    return owner >= 0 ? history.sources.polities[std::size_t(owner)].id : QByteArray();
+}
+
+QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list) {
+    QStringList problems;
+    int line = 0;
+    for (const QByteArray& raw : list.split('\n')) {
+        ++line;
+        const QList<QByteArray> f = raw.simplified().split(' ');
+        if (f.size() < 4 || f[0].startsWith('#')) continue;
+        const QByteArray found =
+            QueryOwnerId(history, f[0].toDouble(), f[1].toDouble(), f[2].toDouble());
+        if (found != f[3]) {
+            problems << QStringLiteral("checkpoint line %1 (%2): %3 expected, %4 found")
+                            .arg(line)
+                            .arg(QString::fromUtf8(raw.simplified()), QString::fromUtf8(f[3]),
+                                 found.isEmpty() ? QStringLiteral("nothing")
+                                                 : QString::fromUtf8(found));
+        }
+    }
+    return problems;
+}
+
 QString QueryOwner(const HistoryCells& history, double date, double lat, double lon) {
     const MapPoint m = ProjectToMap(lon, lat);
     const QString where = QStringLiteral("%1 N %2 E (map %3, %4) at %5:")

@@ -62,5 +62,13 @@ bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString
 void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
                   const FrameBox& frame = atlasFrame);
 
+// The id of the polity that owns the point (degrees) at the date (years): "none" for land held
+// by nobody, empty for water and places outside the region.
+QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, double lon);
+
+// The lines "DATE LAT LON ID comment" of a checkpoint list that the history does not meet, each
+// with what it holds instead; problems of the list itself too.
+QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list);
+
 // The polity that owns the point (degrees) at the date (years), as one line of text.
 QString QueryOwner(const HistoryCells& history, double date, double lat, double lon);

@@ -6,6 +6,8 @@
 //   atlas sources                    checks the history sources and counts them
 //   atlas query DATE LAT LON         names the polity that owns a point at a date; with "-"
 //                                    for DATE, reads "DATE LAT LON" lines from standard input
+//   atlas checkpoints FILE           fails when a "DATE LAT LON ID" line of the file does not
+//                                    hold; exit code 77 when the source is not cached
 //   atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] [--language en|de|el]
 //                                    renders the map of a fresh build with the program's engine
 // Every command takes [--source gpkg] [--atlas folder].
@@ -35,6 +37,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: atlas build|check [--out folder]\n"
                  "       atlas sources\n"
+                 "       atlas checkpoints FILE\n"
                  "       atlas query DATE LAT LON | atlas query -\n"
                  "       atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] "
                  "[--language en|de|el]\n"
@@ -168,10 +171,13 @@ int main(int argc, char** argv) {
     const QString command = args.front();
     if (!QFileInfo::exists(source)) {
         Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh").arg(source));
-        return command == QLatin1String("check") ? skipped : 1;
+        return command == QLatin1String("check") || command == QLatin1String("checkpoints")
+                   ? skipped
+                   : 1;
     }
     QString error;
-    if (command == QLatin1String("sources") || command == QLatin1String("query")) {
+    if (command == QLatin1String("sources") || command == QLatin1String("query") ||
+        command == QLatin1String("checkpoints")) {
         HistoryCells history;
         if (!ReadHistoryCells(source, atlasFolder, history, error)) {
             Error(error);
@@ -183,6 +189,15 @@ int main(int argc, char** argv) {
                           .arg(history.errors.size()));
             }
             return Query(history, args);
+        }
+        if (command == QLatin1String("checkpoints")) {
+            QFile list(args.value(1));
+            if (args.size() != 2 || !list.open(QIODevice::ReadOnly)) return Usage();
+            const QStringList failed = CheckCheckpoints(history, list.readAll());
+            for (const QString& f : failed)
+                Error(f);
+            if (!history.errors.isEmpty()) Error(QStringLiteral("the sources are not sound"));
+            return failed.isEmpty() && history.errors.isEmpty() ? 0 : 1;
         }
         for (const QString& e : history.errors)
             Print(e);
