@@ -1,10 +1,13 @@
 #include "atlassources.h"
 
+#include "conicprojection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -446,6 +449,11 @@ bool ParseSourceDate(const QByteArray& text, int& code) {
     if (!m.hasMatch()) return false;
     code = m.captured(1).toInt() * 10 + m.captured(2).toInt();
     return code >= firstDateCode && code <= lastDateCode;
+}
+
+IntPoint ProjectDegrees(double lat, double lon) {
+    const MapPoint m = ProjectToMap(lon, lat);
+    return {int(std::lround(m.x)), int(std::lround(m.y))};
 }
 
 QByteArray DateText(int code) {

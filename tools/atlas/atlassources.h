@@ -97,6 +97,9 @@ AtlasSources ReadAtlasSources(const QString& folder);
 // Parses "YYYY.T" into a date code within 1000.0..2003.0; false otherwise.
 bool ParseSourceDate(const QByteArray& text, int& code);
 
+// A point given in degrees on the map, rounded to map units.
+IntPoint ProjectDegrees(double lat, double lon);
+
 // The date code as "YYYY.T".
 QByteArray DateText(int code);
 
