@@ -66,12 +66,13 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
                          .arg(counts.mostPolitiesAtOnce)
                          .arg(counts.tenures)
                   << QStringLiteral(
-                         "places: %1 labels, %2 click names, %3 in all; closest neighbour "
-                         "colours %4 apart")
+                         "places: %1 labels (%5 of realms over their members' land), %2 click "
+                         "names, %3 in all; closest neighbour colours %4 apart")
                          .arg(counts.labelPlaces)
                          .arg(counts.namePlaces)
                          .arg(c.places.size())
                          .arg(counts.closestNeighbours, 0, 'f', 1)
+                         .arg(counts.realmLabels)
                   << QStringLiteral(
                          "change tokens %1, water seeds %2, coasts %3, files %4 bytes, built in "
                          "%5 ms")
@@ -134,12 +135,15 @@ QStringList SourceSummary(const HistoryCells& history) {
 }
 
 void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
-                  const FrameBox& frame) {
+                  const FrameBox& frame, bool lenient) {
     QElapsedTimer timer;
     timer.start();
     build.problems = history.errors;
     build.history = std::move(history);
-    if (!build.problems.isEmpty()) return;
+    if (!build.problems.isEmpty() && !lenient) return;
+    for (OwnerHistory& h : build.history.ownership.history) {
+        if (h.empty() || h.front().first != firstDateCode) h.insert(h.begin(), {firstDateCode, -1});
+    }
     CompileInput in;
     in.cells = &build.history.cells;
     in.sources = &build.history.sources;
@@ -156,10 +160,10 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
 }
 
 bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
-                AtlasBuild& build, QString& error) {
+                AtlasBuild& build, QString& error, bool lenient) {
     HistoryCells history;
     if (!ReadHistoryCells(source, atlasFolder, history, error)) return false;
-    CompileAtlas(history, resources, build);
+    CompileAtlas(history, resources, build, atlasFrame, lenient);
     return true;
 }
 

@@ -55,12 +55,14 @@ struct AtlasBuild {
 // Reads the source and the history, compiles, validates and counts the files; the program's
 // loaders read them with the other shipped files of the resources folder. False when the source
 // cannot be read; problems of the sources are in build.problems.
+// With lenient, problems of the sources do not stop the compile (cells without an owner are held
+// by nobody), so that a render shows the sources as they stand; such files are never written.
 bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
-                AtlasBuild& build, QString& error);
+                AtlasBuild& build, QString& error, bool lenient = false);
 
 // Compiles cells and sources that are already read (the tests give hand-made ones).
 void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
-                  const FrameBox& frame = atlasFrame);
+                  const FrameBox& frame = atlasFrame, bool lenient = false);
 
 // The id of the polity that owns the point (degrees) at the date (years): "none" for land held
 // by nobody, empty for water and places outside the region.

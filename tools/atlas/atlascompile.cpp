@@ -491,8 +491,8 @@ public:
                 const std::vector<std::vector<int>>& adjacent)
         : shapes_(shapes), seeds_(seeds), adjacent_(adjacent) {}
 
-    // The largest connected part of the areas the polity holds.
-    std::vector<int> LargestPart(const std::vector<int>& owner, int polity,
+    // The largest connected part of held, the areas whose group is the polity.
+    std::vector<int> LargestPart(const std::vector<int>& group, int polity,
                                  const std::vector<int>& held) const {
         std::set<int> seen;
         std::vector<int> best;
@@ -507,7 +507,7 @@ public:
                 stack.pop_back();
                 area += shapes_[std::size_t(a)].area;
                 for (int b : adjacent_[std::size_t(a)]) {
-                    if (owner[std::size_t(b)] == polity && seen.insert(b).second) {
+                    if (group[std::size_t(b)] == polity && seen.insert(b).second) {
                         part.push_back(b);
                         stack.push_back(b);
                     }
@@ -719,21 +719,42 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         open[std::size_t(p)] = -1;
     };
     std::map<std::pair<int, int>, std::size_t> namePlace;  // click names, never on the map
-    std::vector<std::vector<int>> held(s.polities.size());
+    std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
+    std::vector<int> realmOf(areas.size());
+    std::size_t realmLabels = 0;
     for (std::size_t k = 0; k < t.dates.size(); ++k) {
         const int date = t.dates[k];
         for (auto& h : held)
             h.clear();
+        for (auto& h : realmHeld)
+            h.clear();
         for (std::size_t a = 0; a < areas.size(); ++a) {
             if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
         }
+        // A realm whose head holds no land of its own (an empire of principalities) is labelled
+        // over the land of its members.
+        for (std::size_t a = 0; a < areas.size(); ++a) {
+            realmOf[a] = none;
+            int q = t.owner[k][a];
+            for (std::size_t steps = 0; q != none && steps < s.polities.size(); ++steps) {
+                const DatedId* o = InForce(s.polities[std::size_t(q)].overlords, date);
+                q = o ? o->polity : none;
+                if (q != none && held[std::size_t(q)].empty()) {
+                    realmOf[a] = q;
+                    realmHeld[std::size_t(q)].push_back(int(a));
+                    break;
+                }
+            }
+        }
         for (std::size_t p = 0; p < s.polities.size(); ++p) {
-            if (held[p].empty()) {
+            const bool realm = held[p].empty() && !realmHeld[p].empty();
+            if (held[p].empty() && !realm) {
                 close(int(p), date);
                 current[p] = {};
                 continue;
             }
-            const std::vector<int> part = placer.LargestPart(t.owner[k], int(p), held[p]);
+            const std::vector<int> part = realm ? placer.LargestPart(realmOf, int(p), realmHeld[p])
+                                                : placer.LargestPart(t.owner[k], int(p), held[p]);
             Placement& place = current[p];
             // The label stays where it is while its area is still in the largest part and that
             // part has not grown or shrunk by a quarter.
@@ -746,7 +767,8 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                                   return sum;
                               }()) < 0.25 * place.partArea;
             if (!keep) place = placer.Place(part);
-            if (const DatedTexts* name = TextsAt(s.polities[p].names, date)) {
+            const DatedTexts* name = realm ? nullptr : TextsAt(s.polities[p].names, date);
+            if (name) {
                 const int nameNumber = int(name - s.polities[p].names.data());
                 const auto [at, added] =
                     namePlace.try_emplace({int(p), nameNumber}, content.places.size());
@@ -771,6 +793,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                 place.label.y, place.fontsize);
             const auto [it, added] = labelPlace.try_emplace(key, content.places.size());
             if (added) {
+                realmLabels += realm ? 1 : 0;
                 PlaceRecord r;
                 r.text = label->text;
                 r.label = place.label;
@@ -790,6 +813,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         }
     }
     counts.namePlaces = namePlace.size();
+    counts.realmLabels = realmLabels;
     counts.labelPlaces = content.places.size() - counts.namePlaces;
     content.clickNames.assign(paletteSize, {});
     std::vector<std::vector<std::pair<int, QByteArray>>> clickEntries(paletteSize);

@@ -82,7 +82,9 @@ bool ParseDatedTexts(AtlasSources& s, const SourcePlace& at, const QByteArray& r
             return false;
         }
     }
-    if (!none && !HasGreekLetter(f[3])) {
+    // A name that Greek uses as it stands (an acronym, a German name) may lack Greek letters.
+    const bool asItStands = f[3] == f[2] || f[3].toUpper() == f[3];
+    if (!none && !asItStands && !HasGreekLetter(f[3])) {
         Fail(s, at, QStringLiteral("the el text \"%1\" has no Greek letter").arg(Str(f[3])));
     }
     if (!none && (f[1] == "-" || f[2] == "-" || f[3] == "-")) {

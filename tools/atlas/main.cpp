@@ -206,13 +206,18 @@ int main(int argc, char** argv) {
         return history.errors.isEmpty() ? 0 : 1;
     }
     AtlasBuild build;
-    if (!BuildAtlas(source, atlasFolder, out, build, error)) {
+    if (!BuildAtlas(source, atlasFolder, out, build, error, command == QLatin1String("render"))) {
         Error(error);
         return 1;
     }
     if (command == QLatin1String("render")) {
-        for (const QString& p : build.problems)
-            Error(p);
+        // The problems of the compile itself; those of the sources are atlas sources' to tell.
+        for (qsizetype i = build.history.errors.size(); i < build.problems.size(); ++i)
+            Error(build.problems[i]);
+        if (!build.history.errors.isEmpty()) {
+            Error(QStringLiteral("%1 problem(s) of the sources; see atlas sources")
+                      .arg(build.history.errors.size()));
+        }
         if (build.files.empty()) return 1;
         return Render(build, out, args);
     }
