@@ -203,7 +203,8 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     // he is his own lord, gone while the king holds both, double again after.
     ASSERT_EQ(build.content.geometry.borders.size(), 1u);
     EXPECT_EQ(build.content.borderEvents[0], "i10000 u15000 k16000 s19000");
-    // The areas take the palette index of their owner, the ground (7) where nobody holds it.
+    // The areas take the palette index of their owner, a shade of the ground (8) where nobody
+    // holds it.
     const std::vector<Cell>& cells = build.history.cells;
     const auto historyOf = [&](const char* name) {
         for (const Cell& c : cells) {
@@ -219,7 +220,7 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     EXPECT_NE(king, duke);
     EXPECT_EQ(east[1], "16000," + king);
     EXPECT_TRUE(east[2].startsWith("19000,"));
-    EXPECT_TRUE(historyOf("Island").startsWith("10000,7 13000,"));
+    EXPECT_TRUE(historyOf("Island").startsWith("10000,8 13000,"));
     const unsigned kingColour = build.content.palette[std::size_t(king.toInt() - 1)];
     const unsigned dukeColour = build.content.palette[std::size_t(duke.toInt() - 1)];
     EXPECT_GE(ColourDistance(kingColour, dukeColour), neighbourColourDistance);

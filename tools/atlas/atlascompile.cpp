@@ -13,6 +13,10 @@
 namespace {
 
 constexpr unsigned landColour = 0xEDE6D2;
+// Land held by nobody is an area of its own colour, a shade off the ground: an area in the ground
+// colour itself would look unfilled to the redraw, which fills such pixels from their neighbours
+// when it mends the seams of a repainted rectangle, and stepping would leave stale colours there.
+constexpr unsigned unheldColour = 0xE6DFCA;
 constexpr int endOfTime = lastDateCode + 1;  // the tenth after the last date
 constexpr int none = -1;
 
@@ -92,10 +96,11 @@ std::vector<unsigned> PolityColours() {
         }
     };
     take(ToLab(landColour));
+    take(ToLab(unheldColour));
     for (unsigned w : {0x3070A0u, 0x5C80BAu, 0x204080u, 0x2050A0u})
         take(ToLab(w));
     std::vector<unsigned> chosen;
-    while (chosen.size() < paletteSize - 1) {
+    while (chosen.size() < paletteSize - 2) {
         const std::size_t best =
             std::size_t(std::max_element(nearest.begin(), nearest.end()) - nearest.begin());
         chosen.push_back(candidates[best]);
@@ -221,6 +226,8 @@ Palette AssignIndices(const AtlasSources& s, const std::vector<Tenure>& tenures,
     for (int i = 1, c = 0; i <= paletteSize; ++i) {
         if (i == landPaletteIndex) {
             pal.colour[std::size_t(i - 1)] = landColour;
+        } else if (i == unheldPaletteIndex) {
+            pal.colour[std::size_t(i - 1)] = unheldColour;
         } else {
             pal.colour[std::size_t(i - 1)] = colours[std::size_t(c++)];
             usable.push_back(i);
@@ -697,7 +704,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         QByteArray last;
         for (const auto& [date, owner] : areas[a]) {
             const QByteArray value =
-                QByteArray::number(owner == none ? landPaletteIndex : pal.IndexAt(owner, date));
+                QByteArray::number(owner == none ? unheldPaletteIndex : pal.IndexAt(owner, date));
             if (value == last) continue;
             AppendEntry(content.areaHistory[a], QByteArray::number(date) + ',' + value);
             last = value;

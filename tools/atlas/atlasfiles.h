@@ -12,7 +12,8 @@
 #include <vector>
 
 inline constexpr int paletteSize = 256;
-inline constexpr int landPaletteIndex = 7;  // the ground colour of every map picture
+inline constexpr int landPaletteIndex = 7;    // the ground colour of every map picture
+inline constexpr int unheldPaletteIndex = 8;  // land held by nobody the map names
 
 // A place of the places.mit files: a polity's map label for a stretch of time, the name that a
 // click on a polity shows, or a label that is not a polity.
