@@ -7,6 +7,9 @@
 
 #include <QElapsedTimer>
 
+#include <cstdint>
+#include <set>
+
 namespace {
 
 // The source is read a little beyond the frame so that every cell that reaches into it is found.
@@ -85,6 +88,73 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
 
 }  // namespace
 
+namespace {
+
+// Cells held by nobody whose every neighbour is held by one polity, with the first date of it:
+// a hole in a realm is most often a statement that is missing.
+QStringList EnclosedUnheldLand(const HistoryCells& h) {
+    // Neighbours by shared edges; a cell on the coast or the frame is never enclosed.
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<int>> edges;
+    const auto key = [](IntPoint p) {
+        return std::uint64_t(std::uint32_t(p.x)) << 32 | std::uint32_t(p.y);
+    };
+    for (std::size_t c = 0; c < h.cells.size(); ++c) {
+        for (const auto& polygon : h.cells[c].polygons) {
+            for (const Ring& r : polygon) {
+                for (std::size_t i = 0; i < r.size(); ++i) {
+                    const std::uint64_t a = key(r[i]), b = key(r[(i + 1) % r.size()]);
+                    edges[{std::min(a, b), std::max(a, b)}].push_back(int(c));
+                }
+            }
+        }
+    }
+    std::vector<std::set<int>> neighbours(h.cells.size());
+    std::vector<char> open(h.cells.size(), 0);
+    for (const auto& [edge, users] : edges) {
+        if (users.size() == 1) open[std::size_t(users[0])] = 1;
+        for (int a : users) {
+            for (int b : users) {
+                if (a != b) neighbours[std::size_t(a)].insert(b);
+            }
+        }
+    }
+    const auto ownerAt = [&](int c, int date) {
+        int owner = -1;
+        for (const auto& [from, polity] : h.ownership.history[std::size_t(c)]) {
+            if (from <= date) owner = polity;
+        }
+        return owner;
+    };
+    QStringList notes;
+    for (std::size_t c = 0; c < h.cells.size(); ++c) {
+        if (open[c] || neighbours[c].empty()) continue;
+        std::set<int> dates;
+        for (int n : neighbours[c]) {
+            for (const auto& [from, polity] : h.ownership.history[std::size_t(n)])
+                dates.insert(from);
+        }
+        for (const auto& [from, polity] : h.ownership.history[c])
+            dates.insert(from);
+        for (int date : dates) {
+            if (ownerAt(int(c), date) != -1) continue;
+            std::set<int> around;
+            for (int n : neighbours[c])
+                around.insert(ownerAt(n, date));
+            if (around.size() != 1 || *around.begin() < 0) continue;
+            notes << QStringLiteral("note: %1 is held by nobody at %2, inside %3")
+                         .arg(QString::fromUtf8(h.cells[c].country + '/' +
+                                                CellSelectorName(h.cells[c])),
+                              QString::fromUtf8(DateText(date)),
+                              QString::fromUtf8(
+                                  h.sources.polities[std::size_t(*around.begin())].id));
+            break;
+        }
+    }
+    return notes;
+}
+
+}  // namespace
+
 void MakeHistoryCells(std::vector<Cell> cells, std::vector<std::pair<QByteArray, QByteArray>> known,
                       const QString& atlasFolder, HistoryCells& history) {
     history.cells = std::move(cells);
@@ -94,6 +164,7 @@ void MakeHistoryCells(std::vector<Cell> cells, std::vector<std::pair<QByteArray,
     ApplySplits(history.sources.splits, history.cells, history.known, history.errors);
     history.ownership = ResolveOwnership(history.sources, history.cells, history.known);
     history.errors += history.ownership.errors;
+    if (history.errors.isEmpty()) history.notes = EnclosedUnheldLand(history);
 }
 
 bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,

@@ -30,6 +30,7 @@ struct HistoryCells {
     AtlasSources sources;
     Ownership ownership;
     QStringList errors;  // of the sources, the splits and the ownership
+    QStringList notes;   // what looks like a slip: land held by nobody inside one polity
 };
 
 // Reads the geography and the history sources of atlasFolder and checks them.

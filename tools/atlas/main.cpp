@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
             if (!history.errors.isEmpty()) Error(QStringLiteral("the sources are not sound"));
             return failed.isEmpty() && history.errors.isEmpty() ? 0 : 1;
         }
-        for (const QString& e : history.errors)
+        for (const QString& e : history.errors + history.notes)
             Print(e);
         for (const QString& line : SourceSummary(history))
             Print(line);
