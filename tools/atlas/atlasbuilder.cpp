@@ -50,40 +50,43 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
         bytes += text.size();
     build.summary = SourceSummary(build.history);
     build.summary.removeLast();
-    build.summary << QStringLiteral(
-                         "areas %1 with %2 seeds (%3 on ringed islands, %4 added to parts), %5 "
-                         "parts too narrow for a seed")
-                         .arg(counts.areas)
-                         .arg(seeds)
-                         .arg(islands)
-                         .arg(counts.addedSeeds)
-                         .arg(counts.narrowParts)
-                  << QStringLiteral("borders %1 with %2 points, at most %3 drawn at once")
-                         .arg(counts.borders)
-                         .arg(borderPoints)
-                         .arg(counts.mostBordersAtOnce)
-                  << QStringLiteral(
-                         "dates of change %1, polities on the map at most %2 at once, %3 "
-                         "stretches on the map")
-                         .arg(counts.changeDates)
-                         .arg(counts.mostPolitiesAtOnce)
-                         .arg(counts.tenures)
-                  << QStringLiteral(
-                         "places: %1 labels (%5 of realms over their members' land), %2 click "
-                         "names, %3 in all; closest neighbour colours %4 apart")
-                         .arg(counts.labelPlaces)
-                         .arg(counts.namePlaces)
-                         .arg(c.places.size())
-                         .arg(counts.closestNeighbours, 0, 'f', 1)
-                         .arg(counts.realmLabels)
-                  << QStringLiteral(
-                         "change tokens %1, water seeds %2, coasts %3, files %4 bytes, built in "
-                         "%5 ms")
-                         .arg(build.files.empty() ? 0 : TokenCount(build.files))
-                         .arg(c.seeds.water.size())
-                         .arg(c.geometry.coasts.size())
-                         .arg(bytes)
-                         .arg(ms);
+    build.summary
+        << QStringLiteral(
+               "areas %1 with %2 seeds (%3 on ringed islands, %4 added to parts), %5 "
+               "parts too narrow for a seed")
+               .arg(counts.areas)
+               .arg(seeds)
+               .arg(islands)
+               .arg(counts.addedSeeds)
+               .arg(counts.narrowParts)
+        << QStringLiteral("borders %1 with %2 points, at most %3 drawn at once")
+               .arg(counts.borders)
+               .arg(borderPoints)
+               .arg(counts.mostBordersAtOnce)
+        << QStringLiteral(
+               "dates of change %1, polities on the map at most %2 at once, %3 "
+               "stretches on the map")
+               .arg(counts.changeDates)
+               .arg(counts.mostPolitiesAtOnce)
+               .arg(counts.tenures)
+        << QStringLiteral(
+               "places: %1 labels (%5 of realms over their members' land), %2 click "
+               "names, %3 in all; closest neighbour colours %4 apart, %6 neighbours closer than %7")
+               .arg(counts.labelPlaces)
+               .arg(counts.namePlaces)
+               .arg(c.places.size())
+               .arg(counts.closestNeighbours, 0, 'f', 1)
+               .arg(counts.realmLabels)
+               .arg(counts.closePairs)
+               .arg(2 * neighbourColourDistance)
+        << QStringLiteral(
+               "change tokens %1, water seeds %2, coasts %3, files %4 bytes, built in "
+               "%5 ms")
+               .arg(build.files.empty() ? 0 : TokenCount(build.files))
+               .arg(c.seeds.water.size())
+               .arg(c.geometry.coasts.size())
+               .arg(bytes)
+               .arg(ms);
 }
 
 }  // namespace

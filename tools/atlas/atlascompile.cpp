@@ -305,6 +305,53 @@ Palette AssignIndices(const AtlasSources& s, const std::vector<Tenure>& tenures,
         freeFrom[std::size_t(best)] = t.to;
         pal.ofPolity[std::size_t(t.polity)].push_back(n);
     }
+    // Mending: the greedy pass could not look ahead, so a stretch whose colour lies close to a
+    // neighbour's moves to an index that is free for the whole stretch and lies farther from all
+    // of its neighbours.
+    const auto overlap = [](const Tenure& a, const Tenure& b) {
+        return a.from < b.to && b.from < a.to;
+    };
+    const auto nearest = [&](std::size_t n, int index) {
+        double d = 1000;
+        const Tenure& t = pal.tenures[n];
+        for (int q : neighbours[t.polity]) {
+            for (std::size_t m : pal.ofPolity[std::size_t(q)]) {
+                if (pal.tenures[m].index && overlap(t, pal.tenures[m]))
+                    d = std::min(d, distance(index, pal.tenures[m].index));
+            }
+        }
+        return d;
+    };
+    std::vector<std::vector<std::size_t>> onIndex(paletteSize + 1);
+    for (std::size_t n = 0; n < pal.tenures.size(); ++n)
+        onIndex[std::size_t(pal.tenures[n].index)].push_back(n);
+    const double wanted = 2.5 * neighbourColourDistance;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t n : order) {
+            Tenure& t = pal.tenures[n];
+            if (!t.index) continue;
+            const double now = nearest(n, t.index);
+            if (now >= wanted) continue;
+            int best = t.index;
+            double bestScore = now;
+            for (int i : usable) {
+                const bool free = std::none_of(
+                    onIndex[std::size_t(i)].begin(), onIndex[std::size_t(i)].end(),
+                    [&](std::size_t m) { return m != n && overlap(t, pal.tenures[m]); });
+                if (!free) continue;
+                const double score = nearest(n, i);
+                if (score > bestScore + 1) {
+                    best = i;
+                    bestScore = score;
+                }
+            }
+            if (best == t.index) continue;
+            auto& old = onIndex[std::size_t(t.index)];
+            old.erase(std::find(old.begin(), old.end(), n));
+            onIndex[std::size_t(best)].push_back(n);
+            t.index = best;
+        }
+    }
     for (auto& list : pal.ofPolity) {
         std::sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
             return pal.tenures[a].from < pal.tenures[b].from;
@@ -689,6 +736,9 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                                      Str(s.polities[std::size_t(pair.second)].id),
                                      Str(DateText(date)))
                                 .arg(d, 0, 'f', 1);
+            }
+            if (d < 2 * neighbourColourDistance) {
+                ++counts.closePairs;
                 break;
             }
         }

@@ -26,6 +26,7 @@ struct CompileCounts {
     std::size_t mostBordersAtOnce = 0;
     std::size_t mostPolitiesAtOnce = 0;
     double closestNeighbours = 0;
+    std::size_t closePairs = 0;   // touching polities less than twice that distance apart
     std::size_t narrowParts = 0;  // parts of areas too narrow for a seed
     std::size_t addedSeeds = 0;   // seeds put into parts that the seed placer missed  // smallest
                                   // colour distance of two touching polities
