@@ -176,8 +176,10 @@ TEST_F(ShippedAtlasTest, NoFillEscapesIntoTheWaterAtAnyScale) {
         {"region from afar", middleX, middleY, 0.0064},
     };
     for (const View& v : views) {
-        Render(1830.9, v.x, v.y, v.scale, 600, 450);
-        EXPECT_EQ(Leaks(), 0) << v.name;
+        for (double date : sampleDates) {
+            Render(date, v.x, v.y, v.scale, 600, 450);
+            EXPECT_EQ(Leaks(), 0) << v.name << " in " << date;
+        }
     }
 }
 
