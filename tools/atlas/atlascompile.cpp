@@ -527,8 +527,10 @@ const DatedTexts* LabelAt(const SourcePolity& p, int date) {
     return label;
 }
 
+// Grows with the land, so that a label shows (at 18 x scale x size above 8 pixels) once the land
+// is some 70 pixels across, room for a short name.
 int FontSize(double area) {
-    return std::clamp(int(std::lround(std::sqrt(std::max(area, 0.0)) / 200)), 1, 99);
+    return std::clamp(int(std::lround(std::sqrt(std::max(area, 0.0)) / 150)), 1, 99);
 }
 
 struct Placement {
