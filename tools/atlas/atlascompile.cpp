@@ -774,7 +774,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         if (open[std::size_t(p)] < 0) return;
         PlaceRecord& r = content.places[std::size_t(open[std::size_t(p)])];
         AppendEntry(r.evodata, 'o' + QByteArray::number(date));
-        r.to = std::max(r.to, date - 1);
+        r.to = date - 1;  // shown up to the tenth before
         open[std::size_t(p)] = -1;
     };
     std::map<std::pair<int, int>, std::size_t> namePlace;  // click names, never on the map
