@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atlasfiles.h"
+#include "atlassources.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,17 +22,56 @@ inline constexpr double smallestIsland = 4.0;
 // apart in between (three times the depth), as their capacity is the tighter one.
 inline constexpr SeedSpacing seedSpacing{8, {40, 500, 1}, {70, 500, 3}};
 
-struct AtlasBuild {
+// The cells of the history: the source's regions cut at the frame and split as the sources say,
+// with who owns each over time.
+struct HistoryCells {
     std::vector<Cell> cells;
+    std::vector<std::pair<QByteArray, QByteArray>> known;  // every country and cell name read
+    AtlasSources sources;
+    Ownership ownership;
+    QStringList errors;  // of the sources, the splits and the ownership
+    QStringList notes;   // what looks like a slip: land held by nobody inside one polity
+};
+
+// Reads the geography and the history sources of atlasFolder and checks them.
+bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
+                      QString& error);
+
+// The same from cells that are already made (the tests give hand-made ones): splits them and
+// resolves the ownership.
+void MakeHistoryCells(std::vector<Cell> cells, std::vector<std::pair<QByteArray, QByteArray>> known,
+                      const QString& atlasFolder, HistoryCells& history);
+
+// Counts for the person who writes the sources.
+QStringList SourceSummary(const HistoryCells& history);
+
+struct AtlasBuild {
+    HistoryCells history;
     AtlasContent content;
     std::map<QString, QByteArray> files;
-    QStringList problems;  // what validation found
+    QStringList problems;  // what validation found; nothing is written unless it is empty
     QStringList summary;   // counts for the person who runs the builder
 };
 
-// Reads the source and makes, validates and counts the files; the program's loaders read them
-// with the other shipped files of the resources folder.
-bool BuildAtlas(const QString& source, const QString& resources, AtlasBuild& build, QString& error);
+// Reads the source and the history, compiles, validates and counts the files; the program's
+// loaders read them with the other shipped files of the resources folder. False when the source
+// cannot be read; problems of the sources are in build.problems.
+// With lenient, problems of the sources do not stop the compile (cells without an owner are held
+// by nobody), so that a render shows the sources as they stand; such files are never written.
+bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
+                AtlasBuild& build, QString& error, bool lenient = false);
 
-// The polity that owns the point (degrees) at the date (years), as text.
-QString QueryOwner(const AtlasBuild& build, double date, double lat, double lon);
+// Compiles cells and sources that are already read (the tests give hand-made ones).
+void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
+                  const FrameBox& frame = atlasFrame, bool lenient = false);
+
+// The id of the polity that owns the point (degrees) at the date (years): "none" for land held
+// by nobody, empty for water and places outside the region.
+QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, double lon);
+
+// The lines "DATE LAT LON ID comment" of a checkpoint list that the history does not meet, each
+// with what it holds instead; problems of the list itself too.
+QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list);
+
+// The polity that owns the point (degrees) at the date (years), as one line of text.
+QString QueryOwner(const HistoryCells& history, double date, double lat, double lon);

@@ -1,7 +1,5 @@
 #include "atlasfiles.h"
 
-#include "atlasnames.h"
-
 #include <QList>
 
 #include <algorithm>
@@ -9,11 +7,6 @@
 #include <set>
 
 namespace {
-
-// Soft hues that read well under black borders and stay clear of the blues of the water.
-constexpr unsigned baseColours[] = {0xF0C8A0, 0xE6DE8C, 0xB8D890, 0xD8B8E0, 0xF0A8A0, 0xA8D4C0,
-                                    0xE0C080, 0xE8B8C8, 0xC8CC98, 0xC0B0E0, 0xF4D8B0, 0xD0E0A8};
-constexpr unsigned landColour = 0xEDE6D2;
 
 // Black, red and every colour role of the map, which no polity may share.
 constexpr unsigned reservedColours[] = {0x000000, 0xFF0000, 0xFFFFFF, 0x3070A0, 0xBBBBC0,
@@ -24,13 +17,6 @@ constexpr const char* languages[languageCount] = {"en", "de", "el"};
 
 // The generated files keep a fifth of every capacity of the program free.
 constexpr double capacityShare = 0.8;
-
-unsigned Shift(unsigned colour, int dr, int dg, int db) {
-    const auto channel = [&](int shift, int d) {
-        return unsigned(std::clamp(int((colour >> shift) & 0xFF) + d, 0, 255)) << shift;
-    };
-    return channel(16, dr) | channel(8, dg) | channel(0, db);
-}
 
 void Line(QByteArray& text, const QByteArray& line) {
     text += line;
@@ -227,60 +213,6 @@ void CheckSchedules(const std::map<QString, QByteArray>& files, QStringList& pro
 
 }  // namespace
 
-void AssignPalette(AtlasContent& content) {
-    const std::size_t n = content.polities.size();
-    std::vector<std::set<int>> neighbours(n);
-    for (const BorderChain& b : content.geometry.borders) {
-        neighbours[std::size_t(b.polityA)].insert(b.polityB);
-        neighbours[std::size_t(b.polityB)].insert(b.polityA);
-    }
-    content.paletteIndex.assign(n, 0);
-    int next = 1;
-    for (std::size_t p = 0; p < n; ++p) {
-        if (next == landPaletteIndex) ++next;
-        content.paletteIndex[p] = next++;
-    }
-    // Greedy colouring, the most connected first, so that no two neighbours share a hue.
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return neighbours[a].size() > neighbours[b].size();
-    });
-    constexpr int hueCount = int(std::size(baseColours));
-    std::vector<int> hue(n, -1);
-    std::vector<int> uses(hueCount, 0);
-    for (std::size_t p : order) {
-        int best = -1;
-        for (int h = 0; h < hueCount; ++h) {
-            const bool taken = std::any_of(neighbours[p].begin(), neighbours[p].end(),
-                                           [&](int q) { return hue[std::size_t(q)] == h; });
-            if (!taken && (best < 0 || uses[std::size_t(h)] < uses[std::size_t(best)])) best = h;
-        }
-        hue[p] = best < 0 ? int(p % hueCount) : best;
-        ++uses[std::size_t(hue[p])];
-    }
-    std::set<unsigned> used(std::begin(reservedColours), std::end(reservedColours));
-    const auto unique = [&](unsigned colour, int salt) {
-        // Small steps around the wanted colour until it is one no other entry has.
-        for (int k = 0;; ++k) {
-            const int d = (k + salt) % 7 - 3;
-            const unsigned c = Shift(colour, d * (k / 7 + 1), -d * ((k / 3) % 3), (k % 5) - 2);
-            if (used.insert(c).second) return c;
-        }
-    };
-    content.palette.assign(paletteSize, 0);
-    content.palette[landPaletteIndex - 1] = unique(landColour, 0);
-    for (std::size_t p = 0; p < n; ++p) {
-        const int index = content.paletteIndex[p];
-        content.palette[std::size_t(index - 1)] = unique(baseColours[hue[p]], int(p));
-    }
-    for (int i = 1; i <= paletteSize; ++i) {
-        unsigned& c = content.palette[std::size_t(i - 1)];
-        if (!c) c = unique(Shift(0xD8D0C0, i % 16 - 8, (i / 16) % 16 - 8, 0), i);
-    }
-}
-
 namespace {
 
 QByteArray ColourTable(const AtlasContent& content) {
@@ -292,12 +224,11 @@ QByteArray ColourTable(const AtlasContent& content) {
     return text;
 }
 
-QByteArray Memberships(const AtlasContent& content) {
+// Line n of the per-index files belongs to palette index n; empty lines are left out.
+QByteArray IndexLines(const std::vector<QByteArray>& entries, bool keepEmpty) {
     QByteArray text;
-    for (std::size_t p = 0; p < content.polities.size(); ++p) {
-        if (const int start = MembershipStart(content.polities[p].name)) {
-            Line(text, Num(content.paletteIndex[p]) + ":i" + Num(start));
-        }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (keepEmpty || !entries[i].isEmpty()) Line(text, Num(qint64(i + 1)) + ':' + entries[i]);
     }
     return text;
 }
@@ -325,15 +256,12 @@ QByteArray Features(const AtlasContent& content) {
 QByteArray Borders(const AtlasContent& content) {
     QByteArray text;
     int id = 0;
-    for (const BorderChain& b : content.geometry.borders) {
-        const Polity& a = content.polities[std::size_t(b.polityA)];
-        const Polity& z = content.polities[std::size_t(b.polityB)];
-        // Between sovereigns the border is double.
-        const char kind = a.sovereignCode != z.sovereignCode ? 's' : 'i';
-        Line(text, Num(++id) + ':' + a.code + ' ' + z.code);
+    for (std::size_t i = 0; i < content.geometry.borders.size(); ++i) {
+        const BorderChain& b = content.geometry.borders[i];
+        Line(text, Num(++id) + ':' + Num(b.polityA) + ' ' + Num(b.polityB));
         Line(text, Box(b.path));
         Line(text, Path(b.path));
-        Line(text, kind + Num(presentFrom));
+        Line(text, content.borderEvents[i]);
     }
     return text;
 }
@@ -352,7 +280,7 @@ QByteArray Areas(const AtlasContent& content) {
     // neighbour's own seeds fill over it afterwards, as the renderer fills areas by id.
     std::vector<std::size_t> order;
     for (bool stray : {true, false}) {
-        for (std::size_t p = 0; p < content.polities.size(); ++p) {
+        for (std::size_t p = 0; p < content.seeds.areas.size(); ++p) {
             const AreaSeeds& a = content.seeds.areas[p];
             if (!a.seeds.empty() && a.straySeed == stray) order.push_back(p);
         }
@@ -367,60 +295,31 @@ QByteArray Areas(const AtlasContent& content) {
             line += Num(a.seeds[i].x) + ',' + Num(a.seeds[i].y) + ',' + Num(a.seeds[i].size);
         }
         Line(text, line);
-        Line(text, Num(presentFrom) + ',' + Num(content.paletteIndex[p]));
+        Line(text, content.areaHistory[p]);
     }
     return text;
 }
 
-// One place per polity that has a label point, numbered in polity order; 0 for none.
-std::vector<int> PlaceNumbers(const AtlasContent& content) {
-    std::vector<int> placeOf(content.polities.size(), 0);
-    int places = 0;
-    for (std::size_t p = 0; p < content.polities.size(); ++p) {
-        if (content.seeds.areas[p].labelDepth >= 0) placeOf[p] = ++places;
-    }
-    return placeOf;
-}
-
-QByteArray Places(const AtlasContent& content, const std::vector<int>& placeOf,
-                  const QByteArray& language) {
+QByteArray Places(const AtlasContent& content, int language) {
     QByteArray text;
     Line(text, "places");
-    for (std::size_t p = 0; p < content.polities.size(); ++p) {
-        if (!placeOf[p]) continue;
-        const AreaSeeds& a = content.seeds.areas[p];
-        // Grows with the country, so that a label shows (at 18 x scale x size above 8 pixels)
-        // once the country is some 90 pixels across.
-        const int fontsize =
-            std::clamp(int(std::lround(std::sqrt(std::max(a.landArea, 0.0)) / 200)), 1, 99);
-        Line(text, Num(placeOf[p]) + ':' + PolityLabel(content.polities[p].name, language));
-        Line(text, ':' + Num(a.label.x) + ' ' + Num(a.label.y) + ' ' + Num(a.label.x) + ' ' +
-                       Num(a.label.y) + ' ' + Num(a.box.x1) + ' ' + Num(a.box.y1) + ' ' +
-                       Num(a.box.x2) + ' ' + Num(a.box.y2) + ' ' + Num(fontsize) + ' ' +
-                       Num(presentFrom) + ' ' + Num(presentTo));
+    for (std::size_t n = 0; n < content.places.size(); ++n) {
+        const PlaceRecord& p = content.places[n];
+        Line(text, Num(qint64(n + 1)) + ':' + p.text[std::size_t(language)]);
+        Line(text, ':' + Num(p.label.x) + ' ' + Num(p.label.y) + ' ' + Num(p.seed.x) + ' ' +
+                       Num(p.seed.y) + ' ' + Num(p.box.x1) + ' ' + Num(p.box.y1) + ' ' +
+                       Num(p.box.x2) + ' ' + Num(p.box.y2) + ' ' + Num(p.fontsize) + ' ' +
+                       Num(p.from) + ' ' + Num(p.to));
         Line(text, QByteArray());
     }
     return text;
 }
 
-// Line n names the place of palette index n.
-QByteArray ClickNames(const AtlasContent& content, const std::vector<int>& placeOf) {
-    std::vector<int> placeOfIndex(paletteSize + 1, 0);
-    for (std::size_t p = 0; p < content.polities.size(); ++p) {
-        placeOfIndex[std::size_t(content.paletteIndex[p])] = placeOf[p];
-    }
+QByteArray PlaceNames(const AtlasContent& content) {
     QByteArray text;
-    for (int i = 1; i <= paletteSize; ++i) {
-        const int place = placeOfIndex[std::size_t(i)];
-        Line(text, Num(i) + ':' + (place ? Num(presentFrom) + ",p" + Num(place) : QByteArray()));
-    }
-    return text;
-}
-
-QByteArray PlaceNames(const std::vector<int>& placeOf) {
-    QByteArray text;
-    for (int place : placeOf) {
-        if (place) Line(text, Num(place) + ":i" + Num(presentFrom));
+    for (std::size_t n = 0; n < content.places.size(); ++n) {
+        if (!content.places[n].evodata.isEmpty())
+            Line(text, Num(qint64(n + 1)) + ':' + content.places[n].evodata);
     }
     return text;
 }
@@ -428,22 +327,25 @@ QByteArray PlaceNames(const std::vector<int>& placeOf) {
 }  // namespace
 
 std::map<QString, QByteArray> MakeAtlasFiles(const AtlasContent& content) {
-    const std::vector<int> placeOf = PlaceNumbers(content);
     std::map<QString, QByteArray> files = {
         {QStringLiteral("clrs.txt"), ColourTable(content)},
-        {QStringLiteral("eus.txt"), Memberships(content)},
+        {QStringLiteral("eus.txt"), IndexLines(content.memberships, false)},
         {QStringLiteral("geo2.txt"), Features(content)},
         {QStringLiteral("bdr2.txt"), Borders(content)},
         {QStringLiteral("wt1.txt"), WaterSeeds(content)},
         {QStringLiteral("pt1.txt"), Areas(content)},
-        {QStringLiteral("cnam1.txt"), ClickNames(content, placeOf)},
-        {QStringLiteral("dnam1.txt"), PlaceNames(placeOf)},
+        {QStringLiteral("cnam1.txt"), IndexLines(content.clickNames, true)},
+        {QStringLiteral("dnam1.txt"), PlaceNames(content)},
     };
-    for (const char* language : languages) {
-        files[QLatin1String(language) + QStringLiteral("/places.mit")] =
-            Places(content, placeOf, language);
+    for (int l = 0; l < 3; ++l) {
+        files[QLatin1String(languages[l]) + QStringLiteral("/places.mit")] = Places(content, l);
     }
     return files;
+}
+
+bool ReservedColour(unsigned colour) {
+    return std::find(std::begin(reservedColours), std::end(reservedColours), colour) !=
+           std::end(reservedColours);
 }
 
 QStringList ValidateAtlasFiles(const std::map<QString, QByteArray>& files) {

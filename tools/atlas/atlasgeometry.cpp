@@ -294,6 +294,9 @@ std::vector<Cell> MakeCells(const std::vector<SourceRegion>& regions, const Fram
     for (const SourceRegion& region : regions) {
         Cell cell;
         cell.name = region.name;
+        cell.country = region.admin;
+        cell.fips = region.fips;
+        cell.fid = region.fid;
         for (const GeoPolygon& polygon : region.polygons) {
             std::vector<Ring> rings;
             for (std::size_t r = 0; r < polygon.rings.size(); ++r) {

@@ -34,6 +34,10 @@ struct Polity {
 // with positive area, holes with negative area, so land always lies on the same side of an edge.
 struct Cell {
     QByteArray name;
+    QByteArray country;  // the admin-0 name
+    QByteArray fips;
+    qint64 fid = 0;
+    QByteArray part;  // of a split cell: the name of its side
     int polity = 0;
     std::vector<std::vector<Ring>> polygons;  // per polygon: outer ring, then holes
 };

@@ -85,24 +85,29 @@ void CheckTables(const std::map<QString, QByteArray>& files, const QString& lang
 
 }  // namespace
 
-QStringList LoadWithProgram(const std::map<QString, QByteArray>& files, const QString& folder) {
+QStringList LoadForLanguage(const std::map<QString, QByteArray>& files, const QString& folder,
+                            const char* language) {
     QStringList problems;
     CollectingMessageBox messages;
+    if (!RegisterFiles(files, folder, problems)) return problems;
+    ResetAtlasTables();
+    ResetAtlasValues();
+    ResetViewState();
+    static SystemRandom rng;
+    atlasValues.language = language;
+    atlasValues.rng = &rng;
+    atlasValues.gamma = 1.0;
+    LoadTextTables();
+    LoadAtlasData();
+    for (const QString& m : messages.messages)
+        problems << QStringLiteral("loader message (%1): %2").arg(QLatin1String(language), m);
+    return problems;
+}
+
+QStringList LoadWithProgram(const std::map<QString, QByteArray>& files, const QString& folder) {
+    QStringList problems;
     for (const char* language : {"en", "de", "el"}) {
-        if (!RegisterFiles(files, folder, problems)) return problems;
-        ResetAtlasTables();
-        ResetAtlasValues();
-        ResetViewState();
-        SystemRandom rng;
-        atlasValues.language = language;
-        atlasValues.rng = &rng;
-        atlasValues.gamma = 1.0;
-        LoadTextTables();
-        LoadAtlasData();
-        for (const QString& m : messages.messages) {
-            problems << QStringLiteral("loader message (%1): %2").arg(QLatin1String(language), m);
-        }
-        messages.messages.clear();
+        problems += LoadForLanguage(files, folder, language);
         CheckTables(files, QLatin1String(language), problems);
     }
     ResetFileStore();

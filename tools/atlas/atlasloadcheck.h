@@ -10,3 +10,8 @@
 // own loaders in every language, as the start-up does. Returns what went wrong: every message a
 // loader showed, and every table that does not hold what the files were written with.
 QStringList LoadWithProgram(const std::map<QString, QByteArray>& files, const QString& folder);
+
+// Loads the files as the start-up does in one language and leaves the tables loaded; returns
+// what went wrong.
+QStringList LoadForLanguage(const std::map<QString, QByteArray>& files, const QString& folder,
+                            const char* language);

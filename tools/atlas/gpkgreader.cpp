@@ -158,7 +158,8 @@ bool ReadSourceRegions(const QString& path, const GeoBox& box, std::vector<Sourc
         return false;
     }
     static constexpr char query[] =
-        "SELECT s.name, s.admin, s.adm0_a3, s.sov_a3, s.geom FROM states_provinces s "
+        "SELECT s.name, s.admin, s.adm0_a3, s.sov_a3, s.geom, s.fips, s.fid FROM states_provinces "
+        "s "
         "JOIN rtree_states_provinces_geom r ON r.id = s.fid "
         "WHERE r.maxx >= ?1 AND r.minx <= ?3 AND r.maxy >= ?2 AND r.miny <= ?4 ORDER BY s.fid";
     sqlite3_stmt* rawStatement = nullptr;
@@ -179,6 +180,8 @@ bool ReadSourceRegions(const QString& path, const GeoBox& box, std::vector<Sourc
         region.admin = ColumnText(rawStatement, 1);
         region.adminCode = ColumnText(rawStatement, 2);
         region.sovereignCode = ColumnText(rawStatement, 3);
+        region.fips = ColumnText(rawStatement, 5);
+        region.fid = sqlite3_column_int64(rawStatement, 6);
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(rawStatement, 4));
         const QByteArrayView blob(bytes, sqlite3_column_bytes(rawStatement, 4));
         QString why;

@@ -19,6 +19,8 @@ struct GeoPolygon {
 // One admin-1 region of the source with the admin-0 country and sovereign it belongs to.
 struct SourceRegion {
     QByteArray name;
+    QByteArray fips;       // its code, often empty
+    qint64 fid = 0;        // its row in the source
     QByteArray admin;      // the country's name
     QByteArray adminCode;  // its three-letter code
     QByteArray sovereignCode;

@@ -1,20 +1,33 @@
-// atlas: compiles the geometry and schedule files of the atlas from the cached Natural Earth
-// GeoPackage (see fetch.sh).
-//   atlas build [--source gpkg] [--out folder]   writes the files into the resources folder
-//   atlas check [--source gpkg] [--out folder]   fails when the folder differs from a fresh build;
-//                                                exit code 77 when the source is not cached
-//   atlas query DATE LAT LON [--source gpkg]     names the polity that owns a point at a date
+// atlas: compiles the atlas files from the cached Natural Earth GeoPackage (see fetch.sh) and
+// the history sources of atlas/.
+//   atlas build [--out folder]       writes the files into the resources folder when sound
+//   atlas check [--out folder]       fails when the folder differs from a fresh build; exit code
+//                                    77 when the source is not cached
+//   atlas sources                    checks the history sources and counts them
+//   atlas query DATE LAT LON         names the polity that owns a point at a date; with "-"
+//                                    for DATE, reads "DATE LAT LON" lines from standard input
+//   atlas checkpoints FILE           fails when a "DATE LAT LON ID" line of the file does not
+//                                    hold; exit code 77 when the source is not cached
+//   atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] [--language en|de|el]
+//                                    renders the map of a fresh build with the program's engine
+// Every command takes [--source gpkg] [--atlas folder].
 
 #include "atlasbuilder.h"
+#include "atlasrender.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,8 +35,13 @@ constexpr int skipped = 77;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: atlas build|check [--source gpkg] [--out folder]\n"
-                 "       atlas query DATE LAT LON [--source gpkg]\n");
+                 "usage: atlas build|check [--out folder]\n"
+                 "       atlas sources\n"
+                 "       atlas checkpoints FILE\n"
+                 "       atlas query DATE LAT LON | atlas query -\n"
+                 "       atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] "
+                 "[--language en|de|el]\n"
+                 "       each with [--source gpkg] [--atlas folder]\n");
     return 2;
 }
 
@@ -64,16 +82,85 @@ int CheckFiles(const QString& folder, const std::map<QString, QByteArray>& files
 
 }  // namespace
 
+int Query(const HistoryCells& history, const QStringList& args) {
+    if (args.size() == 2 && args[1] == QLatin1String("-")) {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QStringList f =
+                QString::fromStdString(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (f.isEmpty() || f.front().startsWith(QLatin1Char('#'))) continue;
+            if (f.size() < 3) {
+                Print(
+                    QStringLiteral("%1: expected DATE LAT LON").arg(QString::fromStdString(line)));
+                continue;
+            }
+            Print(QueryOwner(history, f[0].toDouble(), f[1].toDouble(), f[2].toDouble()));
+        }
+        return 0;
+    }
+    if (args.size() != 4) return Usage();
+    Print(QueryOwner(history, args[1].toDouble(), args[2].toDouble(), args[3].toDouble()));
+    return 0;
+}
+
+int Render(const AtlasBuild& build, const QString& resources, QStringList args) {
+    FrameBox box = atlasFrame;
+    int width = 1600, height = 1400;
+    QByteArray language = "en";
+    for (qsizetype i = 3; i < args.size();) {
+        if (args[i] == QLatin1String("--box") && i + 4 < args.size() + 0) {
+            box = {args[i + 1].toInt(), args[i + 2].toInt(), args[i + 3].toInt(),
+                   args[i + 4].toInt()};
+            args.remove(i, 5);
+        } else if (args[i] == QLatin1String("--size") && i + 1 < args.size()) {
+            const QStringList wh = args[i + 1].split(QLatin1Char('x'));
+            width = wh.value(0).toInt();
+            height = wh.value(1).toInt();
+            args.remove(i, 2);
+        } else if (args[i] == QLatin1String("--language") && i + 1 < args.size()) {
+            language = args[i + 1].toLatin1();
+            args.remove(i, 2);
+        } else {
+            return Usage();
+        }
+    }
+    if (args.size() != 3 || width < 16 || height < 16 || width > 10000 || height > 10000 ||
+        box.x2 <= box.x1 || box.y2 <= box.y1) {
+        return Usage();
+    }
+    QString error;
+    const QImage image = RenderAtlas(build.files, resources, language.constData(),
+                                     args[1].toDouble(), box, width, height, error);
+    if (image.isNull()) {
+        Error(error);
+        return 1;
+    }
+    if (!image.save(args[2])) {
+        Error(QStringLiteral("cannot write %1").arg(args[2]));
+        return 1;
+    }
+    Print(QStringLiteral("rendered %1 at %2").arg(args[2], args[1]));
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Text on a picture needs the GUI application; it draws off screen.
+    const bool render = argc > 1 && std::string_view(argv[1]) == "render";
+    if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
+                                                   : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments().mid(1);
     QString source = QStringLiteral(ATLAS_DEFAULT_SOURCE);
     QString out = QStringLiteral(ATLAS_DEFAULT_RESOURCES);
+    QString atlasFolder = QStringLiteral(ATLAS_DEFAULT_SOURCES);
     for (qsizetype i = 0; i + 1 < args.size();) {
         if (args[i] == QLatin1String("--source")) {
             source = args[i + 1];
         } else if (args[i] == QLatin1String("--out")) {
             out = args[i + 1];
+        } else if (args[i] == QLatin1String("--atlas")) {
+            atlasFolder = args[i + 1];
         } else {
             ++i;
             continue;
@@ -84,22 +171,61 @@ int main(int argc, char** argv) {
     const QString command = args.front();
     if (!QFileInfo::exists(source)) {
         Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh").arg(source));
-        return command == QLatin1String("check") ? skipped : 1;
+        return command == QLatin1String("check") || command == QLatin1String("checkpoints")
+                   ? skipped
+                   : 1;
+    }
+    QString error;
+    if (command == QLatin1String("sources") || command == QLatin1String("query") ||
+        command == QLatin1String("checkpoints")) {
+        HistoryCells history;
+        if (!ReadHistoryCells(source, atlasFolder, history, error)) {
+            Error(error);
+            return 1;
+        }
+        if (command == QLatin1String("query")) {
+            if (!history.errors.isEmpty()) {
+                Error(QStringLiteral("the sources have %1 problem(s); see atlas sources")
+                          .arg(history.errors.size()));
+            }
+            return Query(history, args);
+        }
+        if (command == QLatin1String("checkpoints")) {
+            QFile list(args.value(1));
+            if (args.size() != 2 || !list.open(QIODevice::ReadOnly)) return Usage();
+            const QStringList failed = CheckCheckpoints(history, list.readAll());
+            for (const QString& f : failed)
+                Error(f);
+            if (!history.errors.isEmpty()) Error(QStringLiteral("the sources are not sound"));
+            return failed.isEmpty() && history.errors.isEmpty() ? 0 : 1;
+        }
+        for (const QString& e : history.errors + history.notes)
+            Print(e);
+        for (const QString& line : SourceSummary(history))
+            Print(line);
+        return history.errors.isEmpty() ? 0 : 1;
     }
     AtlasBuild build;
-    QString error;
-    if (!BuildAtlas(source, out, build, error)) {
+    if (!BuildAtlas(source, atlasFolder, out, build, error, command == QLatin1String("render"))) {
         Error(error);
         return 1;
     }
-    if (command == QLatin1String("query")) {
-        if (args.size() != 4) return Usage();
-        Print(QueryOwner(build, args[1].toDouble(), args[2].toDouble(), args[3].toDouble()));
-        return 0;
+    if (command == QLatin1String("render")) {
+        // The problems of the compile itself; those of the sources are atlas sources' to tell.
+        for (qsizetype i = build.history.errors.size(); i < build.problems.size(); ++i)
+            Error(build.problems[i]);
+        if (!build.history.errors.isEmpty()) {
+            Error(QStringLiteral("%1 problem(s) of the sources; see atlas sources")
+                      .arg(build.history.errors.size()));
+        }
+        if (build.files.empty()) return 1;
+        return Render(build, out, args);
     }
     if (!build.problems.isEmpty()) {
         for (const QString& p : build.problems)
             Error(p);
+        for (const QString& line : build.summary)
+            Print(line);
         Error(QStringLiteral("the atlas is not sound; nothing written"));
         return 1;
     }

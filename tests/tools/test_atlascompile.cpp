@@ -1,0 +1,282 @@
+// The history compile of the atlas builder on hand-made cells and sources: reading and checking
+// the sources, splitting a cell along a line, borders that go single and double as overlords
+// change, seeds in every part, palette indices never shared and neighbours apart in colour.
+
+#include "atlasbuilder.h"
+#include "atlascompile.h"
+#include "atlassplit.h"
+#include "conicprojection.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace {
+
+// Cells are squares of 1000 map units around the projection's origin (15 E, 50 N), so that
+// split lines in degrees fall on them.
+constexpr int side = 1000;
+const int originX = int(projectionOriginX);
+const int originY = int(projectionOriginY);
+constexpr FrameBox smallFrame{int(projectionOriginX) - 4000, int(projectionOriginY) - 3000,
+                              int(projectionOriginX) + 4000, int(projectionOriginY) + 3000};
+
+Ring Square(int x, int y, int w = side, int h = side) {
+    return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+}
+
+Cell MakeCell(const char* country, const char* name, std::vector<Ring> polygons) {
+    Cell c;
+    c.country = country;
+    c.name = name;
+    for (Ring& r : polygons)
+        c.polygons.push_back({std::move(r)});
+    return c;
+}
+
+// West and East side by side; Island apart in the sea, in two pieces.
+std::vector<Cell> Land() {
+    return {MakeCell("Land", "West", {Square(originX - side, originY - side / 2)}),
+            MakeCell("Land", "East", {Square(originX, originY - side / 2)}),
+            MakeCell("Isles", "Island",
+                     {Square(originX - 3000, originY + 1500, 600, 600),
+                      Square(originX + 2000, originY + 1500, 600, 600)})};
+}
+
+std::vector<std::pair<QByteArray, QByteArray>> Known(const std::vector<Cell>& cells) {
+    std::vector<std::pair<QByteArray, QByteArray>> known;
+    for (const Cell& c : cells)
+        known.emplace_back(c.country, c.name);
+    known.emplace_back("Land", "Faraway");  // cut away by the frame
+    return known;
+}
+
+class AtlasCompileTest : public testing::Test {
+protected:
+    void Write(const QString& path, const QByteArray& text) {
+        const QString full = dir.filePath(path);
+        QDir().mkpath(QFileInfo(full).path());
+        QFile f(full);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    static constexpr char polities[] =
+        "polity KING\n"
+        "name 1000.0 | Kingdom | Königreich | Βασίλειο\n"
+        "label 1000.0 | King]dom | König]reich | Βασί]λειο\n"
+        "polity DUKE\n"
+        "name 1000.0 | Duchy | Herzogtum | Δουκάτο\n"
+        "overlord 1000.0 | KING\n"
+        "overlord 1500.0 | -\n"
+        "eu 1958.0\n"
+        "colour #80C080\n"
+        "polity ISLE\n"
+        "name 1000.0 | Isles | Inseln | Νησιά\n"
+        "name 1800.0 | Republic of the Isles | Inselrepublik | Δημοκρατία των Νήσων\n";
+
+    HistoryCells Read(std::vector<Cell> cells) {
+        HistoryCells h;
+        const auto known = Known(cells);
+        MakeHistoryCells(std::move(cells), known, dir.path(), h);
+        return h;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AtlasCompileTest, SourceProblemsNameTheirFileAndLine) {
+    struct Case {
+        const char* name;
+        const char* history;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"date with two decimals", "1453.45 | KING | Land\n", "history/t.txt:1: bad date"},
+        {"date before the atlas", "0999.9 | KING | Land\n", "history/t.txt:1: bad date"},
+        {"unknown polity", "1000.0 | EMPIRE | Land\n", "unknown polity EMPIRE"},
+        {"unknown cell with a hint", "1000.0 | KING | Land/west\n", "did you mean \"West\""},
+        {"unknown country", "1000.0 | KING | Atlantis\n", "no country \"Atlantis\""},
+        {"unknown group", "1000.0 | KING | @Nowhere\n", "unknown group @Nowhere"},
+        {"unknown part", "1000.0 | KING | Land/West:north\n", "has no part \"north\""},
+        {"one cell twice at one date", "1000.0 | KING | Land\n1000.0 | DUKE | Land/East\n",
+         "history/t.txt:2: Land/East is given twice at 1000.0 (also at history/t.txt:1)"},
+        {"no owner at the start", "1000.1 | KING | Land; Isles\n",
+         "no owner at 1000.0 for 2 cell(s) of Land"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(QStringLiteral("polities/t.txt"), polities);
+        Write(QStringLiteral("history/t.txt"), QByteArray(c.history) + "1000.0 | ISLE | Isles\n");
+        const HistoryCells h = Read(Land());
+        EXPECT_TRUE(h.errors.join(QLatin1Char('\n')).contains(QLatin1String(c.expected)))
+            << h.errors.join(QLatin1Char('\n')).toStdString();
+    }
+    // A cell cut away by the frame is no error; a Greek name without Greek letters is.
+    Write(QStringLiteral("polities/t.txt"),
+          QByteArray(polities) + "polity BAD\nname 1000.0 | Bad | Schlecht | Kako\n");
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land; Land/Faraway\n1000.0 | ISLE | Isles\n");
+    const HistoryCells h = Read(Land());
+    ASSERT_EQ(h.errors.size(), 1) << h.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(h.errors[0].startsWith(QLatin1String("polities/t.txt:14: the el text")));
+}
+
+TEST_F(AtlasCompileTest, SplitCutsACellAlongItsLineAndKeepsEdgesShared) {
+    // A line from north to south through West that bends out into East and back: West's west
+    // part and two corners of its east part, and two new points on the edge that East shares.
+    Write(QStringLiteral("splits/t.txt"),
+          "split Land/West | 51.0 14.5; 50.0 15.1; 49.0 14.5 | west 50.0 14.5 | east\n");
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land; Isles\n1200.0 | DUKE | Land/West:east\n");
+    HistoryCells h = Read(Land());
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(h.cells.size(), 4u);
+    double whole = 0, west = 0;
+    for (const Cell& c : h.cells) {
+        if (c.name != "West") continue;
+        EXPECT_EQ(c.polygons.size(), c.part == "west" ? 1u : 2u) << c.part.toStdString();
+        for (const auto& polygon : c.polygons)
+            (c.part == "west" ? west : whole) += SignedArea(polygon.front());
+    }
+    whole += west;
+    EXPECT_DOUBLE_EQ(whole, double(side) * side);
+    EXPECT_GT(west, 0.5 * whole);
+    EXPECT_LT(west, whole);
+    // Every edge is shared or on the coast: one island outline for West and East together, the
+    // split line a border between two owners.
+    for (std::size_t c = 0; c < h.cells.size(); ++c)
+        h.cells[c].polity = h.ownership.history[c].size() > 1 ? 1 : 0;
+    const AtlasGeometry g = BuildAtlasGeometry(h.cells, smallFrame, 0.5, 4);
+    int islands = 0;
+    for (const CoastLine& line : g.coasts)
+        islands += line.closed ? 1 : 0;
+    EXPECT_EQ(islands, 3);
+    EXPECT_EQ(g.coasts.size(), 3u);
+    EXPECT_FALSE(g.borders.empty());
+}
+
+TEST_F(AtlasCompileTest, LinesThatCannotCutAreRefused) {
+    struct Case {
+        const char* name;
+        const char* line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ends inside the cell", "51.0 14.93; 50.0 14.93", "both its ends must lie outside"},
+        {"misses the cell", "51.0 10.0; 49.0 10.0", "does not cut Land/West in two"},
+        {"unknown cell", nullptr, "no cell \"Land/North\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(QStringLiteral("splits/t.txt"),
+              c.line ? "split Land/West | " + QByteArray(c.line) + " | a 50.0 14.5 | b\n"
+                     : QByteArray("split Land/North | 51.0 14.9; 49.0 14.9 | a 50.0 14.5 | b\n"));
+        Write(QStringLiteral("polities/t.txt"), polities);
+        Write(QStringLiteral("history/t.txt"), "1000.0 | KING | Land; Isles\n");
+        const HistoryCells h = Read(Land());
+        EXPECT_TRUE(h.errors.join(QLatin1Char('\n')).contains(QLatin1String(c.expected)))
+            << h.errors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n"
+          "1000.0 | DUKE | Land/East\n"
+          "1000.0 | none | Isles\n"
+          "1300.0 | ISLE | Isles\n"
+          "1600.0 | KING | Land/East       # the duchy falls to the crown\n"
+          "1900.0 | DUKE | Land/East\n");
+    HistoryCells h = Read(Land());
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    // One border between West and East: single while the duke is the king's vassal, double when
+    // he is his own lord, gone while the king holds both, double again after.
+    ASSERT_EQ(build.content.geometry.borders.size(), 1u);
+    EXPECT_EQ(build.content.borderEvents[0], "i10000 u15000 k16000 s19000");
+    // The areas take the palette index of their owner, a shade of the ground (8) where nobody
+    // holds it.
+    const std::vector<Cell>& cells = build.history.cells;
+    const auto historyOf = [&](const char* name) {
+        for (const Cell& c : cells) {
+            if (c.name == name) return build.content.areaHistory[std::size_t(c.polity)];
+        }
+        return QByteArray();
+    };
+    const QList<QByteArray> west = historyOf("West").split(',');
+    const QList<QByteArray> east = historyOf("East").split(' ');
+    ASSERT_EQ(west.size(), 2);
+    ASSERT_EQ(east.size(), 3);
+    const QByteArray king = west[1], duke = east[0].split(',')[1];
+    EXPECT_NE(king, duke);
+    EXPECT_EQ(east[1], "16000," + king);
+    EXPECT_TRUE(east[2].startsWith("19000,"));
+    EXPECT_TRUE(historyOf("Island").startsWith("10000,8 13000,"));
+    const unsigned kingColour = build.content.palette[std::size_t(king.toInt() - 1)];
+    const unsigned dukeColour = build.content.palette[std::size_t(duke.toInt() - 1)];
+    EXPECT_GE(ColourDistance(kingColour, dukeColour), neighbourColourDistance);
+    // Both pieces of the island have a seed of their own.
+    for (const Cell& c : cells) {
+        for (const auto& polygon : c.polygons) {
+            const auto& seeds = build.content.seeds.areas[std::size_t(c.polity)].seeds;
+            EXPECT_TRUE(std::any_of(seeds.begin(), seeds.end(), [&](const Seed& s) {
+                return InsideRings(polygon, s.x, s.y);
+            })) << c.name.toStdString();
+        }
+    }
+    // Memberships follow the palette index of the duchy from 1958, click names its names.
+    const QByteArray laterDuke = east[2].split(',')[1];
+    EXPECT_EQ(build.content.memberships[std::size_t(laterDuke.toInt() - 1)], "i19580");
+    const QByteArray isleIndex = historyOf("Island").split(',').last();
+    const QList<QByteArray> names =
+        build.content.clickNames[std::size_t(isleIndex.toInt() - 1)].split(' ');
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_TRUE(names[0].startsWith("13000,p"));
+    EXPECT_TRUE(names[1].startsWith("18000,p"));
+    const int place = names[1].mid(7).toInt();
+    EXPECT_EQ(build.content.places[std::size_t(place - 1)].text[2], "Δημοκρατία των Νήσων");
+    // The kingdom's label is shown from 1000.0 in the middle of its land.
+    bool labelled = false;
+    for (const PlaceRecord& p : build.content.places)
+        labelled = labelled || (p.text[1] == "König]reich" && p.evodata.startsWith("i10000"));
+    EXPECT_TRUE(labelled);
+}
+
+TEST_F(AtlasCompileTest, ValidationRefusesAPartWithoutSeedAndASharedIndex) {
+    std::map<QString, QByteArray> files = {
+        {QStringLiteral("clrs.txt"), {}},
+        {QStringLiteral("geo2.txt"), {}},
+        {QStringLiteral("bdr2.txt"), {}},
+        {QStringLiteral("wt1.txt"), {}},
+        {QStringLiteral("cnam1.txt"), {}},
+        {QStringLiteral("dnam1.txt"), {}},
+        {QStringLiteral("eus.txt"), {}},
+        {QStringLiteral("en/places.mit"), "places\r\n"},
+        {QStringLiteral("de/places.mit"), "places\r\n"},
+        {QStringLiteral("el/places.mit"), "places\r\n"},
+        {QStringLiteral("pt1.txt"), "1:\r\n10000,3\r\n"},
+    };
+    const QString problems = ValidateAtlasFiles(files).join(QLatin1Char('\n'));
+    EXPECT_TRUE(problems.contains(QLatin1String("area 1: no seeds"))) << problems.toStdString();
+
+    Write(QStringLiteral("polities/t.txt"), polities);
+    const AtlasSources s = ReadAtlasSources(dir.path());
+    const std::vector<IndexUse> apart = {{0, 5, 10000, 12000}, {1, 5, 12000, 20031}};
+    EXPECT_TRUE(IndexClashes(apart, s).isEmpty());
+    const std::vector<IndexUse> clash = {
+        {0, 5, 10000, 19000}, {1, 5, 12000, 13000}, {2, 5, 14000, 20031}};
+    EXPECT_EQ(IndexClashes(clash, s).join(QLatin1Char('\n')).toStdString(),
+              "KING and DUKE share palette index 5 at 1200.0\n"
+              "KING and ISLE share palette index 5 at 1400.0");
+}
+
+}  // namespace

@@ -1,0 +1,927 @@
+#include "atlascompile.h"
+
+#include "conicprojection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+constexpr unsigned landColour = 0xEDE6D2;
+// Land held by nobody is an area of its own colour, a shade off the ground: an area in the ground
+// colour itself would look unfilled to the redraw, which fills such pixels from their neighbours
+// when it mends the seams of a repainted rectangle, and stepping would leave stale colours there.
+constexpr unsigned unheldColour = 0xE6DFCA;
+constexpr int endOfTime = lastDateCode + 1;  // the tenth after the last date
+constexpr int none = -1;
+
+QString Str(const QByteArray& b) {
+    return QString::fromUtf8(b);
+}
+
+// ---- Colours ----
+
+struct Lab {
+    double l = 0, a = 0, b = 0;
+};
+
+Lab ToLab(unsigned c) {
+    const auto linear = [](unsigned v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double r = linear((c >> 16) & 0xFF), g = linear((c >> 8) & 0xFF), b = linear(c & 0xFF);
+    const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+    const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+unsigned FromHsl(double h, double s, double l) {
+    const double c = (1 - std::abs(2 * l - 1)) * s;
+    const double hp = h / 60.0;
+    const double x = c * (1 - std::abs(std::fmod(hp, 2.0) - 1));
+    double r = 0, g = 0, b = 0;
+    if (hp < 1)
+        r = c, g = x;
+    else if (hp < 2)
+        r = x, g = c;
+    else if (hp < 3)
+        g = c, b = x;
+    else if (hp < 4)
+        g = x, b = c;
+    else if (hp < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
+    const double m = l - c / 2;
+    const auto ch = [&](double v) {
+        return unsigned(std::clamp(std::lround((v + m) * 255), 0L, 255L));
+    };
+    return ch(r) << 16 | ch(g) << 8 | ch(b);
+}
+
+// 255 colours for the polities, far apart from each other and from the ground, the water and
+// the roles: soft to middle tones whose gray stays light enough for black labels and borders,
+// no strong red, no water blue.
+std::vector<unsigned> PolityColours() {
+    std::vector<unsigned> candidates;
+    for (int h = 0; h < 360; h += 4) {
+        for (double s : {0.3, 0.42, 0.54}) {
+            for (double l : {0.6, 0.66, 0.72, 0.78, 0.84}) {
+                const unsigned c = FromHsl(h, s, l);
+                const int gray = int(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+                if (gray < 140 || gray > 226) continue;
+                if ((h <= 20 || h >= 340) && s > 0.35) continue;              // red
+                if (h >= 195 && h <= 235 && (l < 0.7 || s > 0.45)) continue;  // water
+                if (ReservedColour(c)) continue;
+                candidates.push_back(c);
+            }
+        }
+    }
+    std::vector<Lab> lab;
+    for (unsigned c : candidates)
+        lab.push_back(ToLab(c));
+    std::vector<double> nearest(candidates.size(), 1e9);
+    const auto take = [&](const Lab& t) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const double d = std::hypot(lab[i].l - t.l, lab[i].a - t.a, lab[i].b - t.b);
+            nearest[i] = std::min(nearest[i], d);
+        }
+    };
+    take(ToLab(landColour));
+    take(ToLab(unheldColour));
+    for (unsigned w : {0x3070A0u, 0x5C80BAu, 0x204080u, 0x2050A0u})
+        take(ToLab(w));
+    std::vector<unsigned> chosen;
+    while (chosen.size() < paletteSize - 2) {
+        const std::size_t best =
+            std::size_t(std::max_element(nearest.begin(), nearest.end()) - nearest.begin());
+        chosen.push_back(candidates[best]);
+        take(lab[best]);
+        nearest[best] = -1;
+    }
+    return chosen;
+}
+
+// ---- Time ----
+
+// The dates at which anything on the map changes, and per interval between two of them the owner
+// of every area and the sovereign of every polity.
+struct Timeline {
+    std::vector<int> dates;                   // starts of the intervals; dates[0] is 1000.0
+    std::vector<std::vector<int>> owner;      // [interval][area]
+    std::vector<std::vector<int>> sovereign;  // [interval][polity]
+    int End(std::size_t k) const { return k + 1 < dates.size() ? dates[k + 1] : endOfTime; }
+    std::size_t IntervalAt(int date) const {
+        return std::size_t(std::upper_bound(dates.begin(), dates.end(), date) - dates.begin()) - 1;
+    }
+};
+
+Timeline MakeTimeline(const AtlasSources& s, const std::vector<OwnerHistory>& areas) {
+    std::set<int> dates{firstDateCode};
+    for (const OwnerHistory& h : areas) {
+        for (const auto& [date, owner] : h)
+            dates.insert(date);
+    }
+    for (const SourcePolity& p : s.polities) {
+        for (const auto* list : {&p.names, &p.labels}) {
+            for (const DatedTexts& t : *list)
+                dates.insert(t.date);
+        }
+        for (const DatedId& o : p.overlords)
+            dates.insert(o.date);
+    }
+    Timeline t;
+    t.dates.assign(dates.begin(), dates.end());
+    t.owner.assign(t.dates.size(), std::vector<int>(areas.size(), none));
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        const OwnerHistory& h = areas[a];
+        std::size_t e = 0;
+        for (std::size_t k = 0; k < t.dates.size(); ++k) {
+            while (e + 1 < h.size() && h[e + 1].first <= t.dates[k])
+                ++e;
+            if (!h.empty() && h[e].first <= t.dates[k]) t.owner[k][a] = h[e].second;
+        }
+    }
+    t.sovereign.resize(t.dates.size());
+    for (std::size_t k = 0; k < t.dates.size(); ++k) {
+        t.sovereign[k].resize(s.polities.size());
+        for (std::size_t p = 0; p < s.polities.size(); ++p)
+            t.sovereign[k][p] = SovereignAt(s, int(p), t.dates[k]);
+    }
+    return t;
+}
+
+// 0 no line, 1 single, 2 double.
+int BorderLevel(const Timeline& t, std::size_t k, int a, int b) {
+    const int p = t.owner[k][std::size_t(a)], q = t.owner[k][std::size_t(b)];
+    if (p == q) return 0;
+    if (p == none || q == none) return 1;
+    return t.sovereign[k][std::size_t(p)] == t.sovereign[k][std::size_t(q)] ? 1 : 2;
+}
+
+// ---- Tenures and palette ----
+
+struct Tenure {
+    int polity = 0;
+    int from = 0;  // date code
+    int to = 0;    // first date code at which it is gone
+    int index = 0;
+};
+
+struct Palette {
+    std::vector<unsigned> colour;  // by palette index 1..256 at 0..255
+    std::vector<Tenure> tenures;
+    std::vector<std::vector<std::size_t>> ofPolity;  // tenure numbers by polity
+    int IndexAt(int polity, int date) const {
+        for (std::size_t n : ofPolity[std::size_t(polity)]) {
+            if (tenures[n].from <= date && date < tenures[n].to) return tenures[n].index;
+        }
+        return 0;
+    }
+};
+
+std::vector<Tenure> MakeTenures(const Timeline& t, std::size_t polityCount,
+                                std::size_t& mostAtOnce) {
+    std::vector<Tenure> tenures;
+    std::vector<int> since(polityCount, -1);
+    mostAtOnce = 0;
+    for (std::size_t k = 0; k <= t.dates.size(); ++k) {
+        std::vector<char> present(polityCount, 0);
+        if (k < t.dates.size()) {
+            for (int o : t.owner[k]) {
+                if (o != none) present[std::size_t(o)] = 1;
+            }
+            mostAtOnce = std::max<std::size_t>(
+                mostAtOnce, std::size_t(std::count(present.begin(), present.end(), 1)));
+        }
+        const int date = k < t.dates.size() ? t.dates[k] : endOfTime;
+        for (std::size_t p = 0; p < polityCount; ++p) {
+            if (present[p] && since[p] < 0) since[p] = date;
+            if (!present[p] && since[p] >= 0) {
+                tenures.push_back({int(p), since[p], date, 0});
+                since[p] = -1;
+            }
+        }
+    }
+    return tenures;
+}
+
+// Pairs of polities whose lands touch, with a date at which they do.
+using TouchMap = std::map<std::pair<int, int>, std::vector<int>>;
+
+Palette AssignIndices(const AtlasSources& s, const std::vector<Tenure>& tenures,
+                      const TouchMap& touching, QStringList& problems) {
+    Palette pal;
+    const std::vector<unsigned> colours = PolityColours();
+    pal.colour.assign(paletteSize, 0);
+    std::vector<int> usable;
+    for (int i = 1, c = 0; i <= paletteSize; ++i) {
+        if (i == landPaletteIndex) {
+            pal.colour[std::size_t(i - 1)] = landColour;
+        } else if (i == unheldPaletteIndex) {
+            pal.colour[std::size_t(i - 1)] = unheldColour;
+        } else {
+            pal.colour[std::size_t(i - 1)] = colours[std::size_t(c++)];
+            usable.push_back(i);
+        }
+    }
+    std::vector<Lab> lab;
+    for (unsigned c : pal.colour)
+        lab.push_back(ToLab(c));
+    const auto distance = [&](int i, int j) {
+        const Lab &x = lab[std::size_t(i - 1)], &y = lab[std::size_t(j - 1)];
+        return std::hypot(x.l - y.l, x.a - y.a, x.b - y.b);
+    };
+    std::map<int, std::set<int>> neighbours;
+    for (const auto& [pair, dates] : touching) {
+        neighbours[pair.first].insert(pair.second);
+        neighbours[pair.second].insert(pair.first);
+    }
+    pal.tenures = tenures;
+    std::vector<std::size_t> order(tenures.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (tenures[a].from != tenures[b].from) return tenures[a].from < tenures[b].from;
+        return tenures[a].to - tenures[a].from > tenures[b].to - tenures[b].from;
+    });
+    pal.ofPolity.assign(s.polities.size(), {});
+    std::vector<int> freeFrom(paletteSize + 1, 0);
+    for (std::size_t n : order) {
+        Tenure& t = pal.tenures[n];
+        const SourcePolity& polity = s.polities[std::size_t(t.polity)];
+        // Colours of the neighbours on the map while this tenure lasts.
+        std::vector<int> taken;
+        for (int q : neighbours[t.polity]) {
+            for (std::size_t m : pal.ofPolity[std::size_t(q)]) {
+                const Tenure& o = pal.tenures[m];
+                if (o.from < t.to && t.from < o.to) taken.push_back(o.index);
+            }
+        }
+        int previous = 0;
+        for (std::size_t m : pal.ofPolity[std::size_t(t.polity)])
+            previous = pal.tenures[m].index;
+        int best = 0;
+        double bestScore = -1, bestHint = 1e9;
+        const Lab hint = ToLab(polity.colour);
+        for (int i : usable) {
+            if (freeFrom[std::size_t(i)] > t.from) continue;
+            double score = 100;
+            for (int j : taken)
+                score = std::min(score, distance(i, j));
+            if (i == previous && score >= 2 * neighbourColourDistance) score = 1000;
+            const double h = polity.hasColour ? std::hypot(lab[std::size_t(i - 1)].l - hint.l,
+                                                           lab[std::size_t(i - 1)].a - hint.a,
+                                                           lab[std::size_t(i - 1)].b - hint.b)
+                                              : 0;
+            // With a hint: the nearest colour that keeps the neighbours well apart.
+            const double enough = 2.5 * neighbourColourDistance;
+            const bool better =
+                polity.hasColour && score < 1000
+                    ? (std::min(score, enough) > std::min(bestScore, enough) ||
+                       (std::min(score, enough) == std::min(bestScore, enough) && h < bestHint))
+                    : score > bestScore;
+            if (best == 0 || better) {
+                best = i;
+                bestScore = score;
+                bestHint = h;
+            }
+        }
+        if (best == 0) {
+            problems << QStringLiteral(
+                            "no free palette index for %1 at %2: more than 255 "
+                            "polities on the map at once")
+                            .arg(Str(polity.id), Str(DateText(t.from)));
+            continue;
+        }
+        t.index = best;
+        freeFrom[std::size_t(best)] = t.to;
+        pal.ofPolity[std::size_t(t.polity)].push_back(n);
+    }
+    // Mending: the greedy pass could not look ahead, so a stretch whose colour lies close to a
+    // neighbour's moves to an index that is free for the whole stretch and lies farther from all
+    // of its neighbours.
+    const auto overlap = [](const Tenure& a, const Tenure& b) {
+        return a.from < b.to && b.from < a.to;
+    };
+    const auto nearest = [&](std::size_t n, int index) {
+        double d = 1000;
+        const Tenure& t = pal.tenures[n];
+        for (int q : neighbours[t.polity]) {
+            for (std::size_t m : pal.ofPolity[std::size_t(q)]) {
+                if (pal.tenures[m].index && overlap(t, pal.tenures[m]))
+                    d = std::min(d, distance(index, pal.tenures[m].index));
+            }
+        }
+        return d;
+    };
+    std::vector<std::vector<std::size_t>> onIndex(paletteSize + 1);
+    for (std::size_t n = 0; n < pal.tenures.size(); ++n)
+        onIndex[std::size_t(pal.tenures[n].index)].push_back(n);
+    const double wanted = 2.5 * neighbourColourDistance;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t n : order) {
+            Tenure& t = pal.tenures[n];
+            if (!t.index) continue;
+            const double now = nearest(n, t.index);
+            if (now >= wanted) continue;
+            int best = t.index;
+            double bestScore = now;
+            for (int i : usable) {
+                const bool free = std::none_of(
+                    onIndex[std::size_t(i)].begin(), onIndex[std::size_t(i)].end(),
+                    [&](std::size_t m) { return m != n && overlap(t, pal.tenures[m]); });
+                if (!free) continue;
+                const double score = nearest(n, i);
+                if (score > bestScore + 1) {
+                    best = i;
+                    bestScore = score;
+                }
+            }
+            if (best == t.index) continue;
+            auto& old = onIndex[std::size_t(t.index)];
+            old.erase(std::find(old.begin(), old.end(), n));
+            onIndex[std::size_t(best)].push_back(n);
+            t.index = best;
+        }
+    }
+    for (auto& list : pal.ofPolity) {
+        std::sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
+            return pal.tenures[a].from < pal.tenures[b].from;
+        });
+    }
+    return pal;
+}
+
+// ---- Area geometry ----
+
+struct AreaShape {
+    double area = 0;
+    double cx = 0, cy = 0;  // centroid
+    FrameBox box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                 std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    std::vector<const std::vector<Ring>*> polygons;
+};
+
+std::vector<AreaShape> AreaShapes(const std::vector<Cell>& cells, std::size_t areaCount) {
+    std::vector<AreaShape> shapes(areaCount);
+    for (const Cell& cell : cells) {
+        AreaShape& s = shapes[std::size_t(cell.polity)];
+        for (const auto& polygon : cell.polygons) {
+            s.polygons.push_back(&polygon);
+            for (const Ring& ring : polygon) {
+                for (std::size_t i = 0; i < ring.size(); ++i) {
+                    const IntPoint a = ring[i], b = ring[(i + 1) % ring.size()];
+                    const double cross = double(a.x) * b.y - double(b.x) * a.y;
+                    s.area += cross / 2;
+                    s.cx += (a.x + b.x) * cross / 6;
+                    s.cy += (a.y + b.y) * cross / 6;
+                    s.box.x1 = std::min(s.box.x1, a.x), s.box.y1 = std::min(s.box.y1, a.y);
+                    s.box.x2 = std::max(s.box.x2, a.x), s.box.y2 = std::max(s.box.y2, a.y);
+                }
+            }
+        }
+    }
+    for (AreaShape& s : shapes) {
+        if (s.area > 0) s.cx /= s.area, s.cy /= s.area;
+    }
+    return shapes;
+}
+
+bool InsideArea(const AreaShape& s, double x, double y) {
+    for (const auto* polygon : s.polygons) {
+        if (InsideRings(*polygon, x, y)) return true;
+    }
+    return false;
+}
+
+double PointSegment(double px, double py, IntPoint a, IntPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    const double t =
+        len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0) : 0;
+    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+std::uint64_t EdgeKey(IntPoint a, IntPoint b) {
+    if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+    // Map units lie within -4096..61439, so that each fits in 16 bits.
+    const auto u = [](int v) { return std::uint64_t(std::uint16_t(v + 4096)); };
+    return u(a.x) << 48 | u(a.y) << 32 | u(b.x) << 16 | u(b.y);
+}
+
+// Every separate part of an area (its polygons joined where they share an edge) needs a seed of
+// its own, or a change of colour would leave it in the colour before. The seed placer misses
+// some; a part with room for a seed (at the smallest size, 1, it must lie 1.5 pixels off every
+// line at scale 0.05: 30 map units) gets one at its deepest point. Narrower parts cannot be
+// filled without risking a leak into the water at the coarse scales and are counted.
+void SeedEveryPart(const std::vector<Cell>& cells, SeedPlan& plan, std::size_t& narrow,
+                   std::size_t& added) {
+    constexpr double grid = 4;
+    const double smallest = seedMarginPixels / areaThreshold;
+    std::map<int, std::vector<const std::vector<Ring>*>> byArea;
+    for (const Cell& c : cells) {
+        for (const auto& polygon : c.polygons)
+            byArea[c.polity].push_back(&polygon);
+    }
+    for (const auto& [area, polygons] : byArea) {
+        std::vector<std::size_t> parent(polygons.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        const auto find = [&](std::size_t x) {
+            while (parent[x] != x)
+                x = parent[x] = parent[parent[x]];
+            return x;
+        };
+        std::unordered_map<std::uint64_t, std::size_t> edgeOwner;
+        std::unordered_map<std::uint64_t, int> edgeUses;
+        for (std::size_t i = 0; i < polygons.size(); ++i) {
+            for (const Ring& r : *polygons[i]) {
+                for (std::size_t e = 0; e < r.size(); ++e) {
+                    const std::uint64_t key = EdgeKey(r[e], r[(e + 1) % r.size()]);
+                    ++edgeUses[key];
+                    const auto [it, fresh] = edgeOwner.try_emplace(key, i);
+                    if (!fresh) parent[find(i)] = find(it->second);
+                }
+            }
+        }
+        std::set<std::size_t> seeded;
+        AreaSeeds& seeds = plan.areas[std::size_t(area)];
+        for (const Seed& seed : seeds.seeds) {
+            for (std::size_t i = 0; i < polygons.size(); ++i) {
+                if (InsideRings(*polygons[i], seed.x, seed.y)) {
+                    seeded.insert(find(i));
+                    break;
+                }
+            }
+        }
+        std::map<std::size_t, std::vector<std::size_t>> parts;
+        for (std::size_t i = 0; i < polygons.size(); ++i)
+            parts[find(i)].push_back(i);
+        for (const auto& [root, members] : parts) {
+            if (seeded.count(root)) continue;
+            // The part's outline: the edges it does not share with itself.
+            std::vector<std::pair<IntPoint, IntPoint>> outline;
+            FrameBox box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                         std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+            for (std::size_t i : members) {
+                for (const Ring& r : *polygons[i]) {
+                    for (std::size_t e = 0; e < r.size(); ++e) {
+                        const IntPoint a = r[e], b = r[(e + 1) % r.size()];
+                        box.x1 = std::min(box.x1, a.x), box.y1 = std::min(box.y1, a.y);
+                        box.x2 = std::max(box.x2, a.x), box.y2 = std::max(box.y2, a.y);
+                        if (edgeUses[EdgeKey(a, b)] == 1) outline.emplace_back(a, b);
+                    }
+                }
+            }
+            double bestDepth = 0;
+            IntPoint best;
+            for (double y = box.y1 + grid / 2; y < box.y2; y += grid) {
+                for (double x = box.x1 + grid / 2; x < box.x2; x += grid) {
+                    bool inside = false;
+                    for (std::size_t i : members)
+                        inside = inside || InsideRings(*polygons[i], x, y);
+                    if (!inside) continue;
+                    double depth = 1e9;
+                    for (const auto& [a, b] : outline) {
+                        depth = std::min(depth, PointSegment(x, y, a, b));
+                        if (depth <= bestDepth) break;
+                    }
+                    if (depth > bestDepth) {
+                        bestDepth = depth;
+                        best = {int(std::lround(x)), int(std::lround(y))};
+                    }
+                }
+            }
+            // Keep the margin from the point as rounded and from the simplified lines.
+            const double depth = bestDepth - 2;
+            if (depth < smallest) {
+                ++narrow;
+                continue;
+            }
+            seeds.seeds.push_back(
+                {best.x, best.y, int(std::floor(depth * areaThreshold / seedMarginPixels))});
+            ++added;
+        }
+    }
+}
+
+// ---- Labels ----
+
+const DatedTexts* TextsAt(const std::vector<DatedTexts>& list, int date) {
+    const DatedTexts* t = InForce(list, date);
+    return t ? t : (list.empty() ? nullptr : &list.front());
+}
+
+const DatedTexts* LabelAt(const SourcePolity& p, int date) {
+    const DatedTexts* label = InForce(p.labels, date);
+    const DatedTexts* name = TextsAt(p.names, date);
+    if (!label) return name;
+    // A later name without a later label: the label stays.
+    return label;
+}
+
+// Grows with the land, so that a label shows (at 18 x scale x size above 8 pixels) once the land
+// is some 70 pixels across, room for a short name.
+int FontSize(double area) {
+    return std::clamp(int(std::lround(std::sqrt(std::max(area, 0.0)) / 150)), 1, 99);
+}
+
+struct Placement {
+    int anchor = -1;  // area under the label
+    IntPoint label;
+    FrameBox box;
+    int fontsize = 1;
+    double partArea = 0;
+};
+
+class LabelPlacer {
+public:
+    LabelPlacer(const std::vector<AreaShape>& shapes, const SeedPlan& seeds,
+                const std::vector<std::vector<int>>& adjacent)
+        : shapes_(shapes), seeds_(seeds), adjacent_(adjacent) {}
+
+    // The largest connected part of held, the areas whose group is the polity.
+    std::vector<int> LargestPart(const std::vector<int>& group, int polity,
+                                 const std::vector<int>& held) const {
+        std::set<int> seen;
+        std::vector<int> best;
+        double bestArea = -1;
+        for (int start : held) {
+            if (seen.count(start)) continue;
+            std::vector<int> part{start}, stack{start};
+            seen.insert(start);
+            double area = 0;
+            while (!stack.empty()) {
+                const int a = stack.back();
+                stack.pop_back();
+                area += shapes_[std::size_t(a)].area;
+                for (int b : adjacent_[std::size_t(a)]) {
+                    if (group[std::size_t(b)] == polity && seen.insert(b).second) {
+                        part.push_back(b);
+                        stack.push_back(b);
+                    }
+                }
+            }
+            if (area > bestArea) {
+                bestArea = area;
+                best = std::move(part);
+            }
+        }
+        return best;
+    }
+
+    Placement Place(const std::vector<int>& part) const {
+        Placement p;
+        double cx = 0, cy = 0;
+        p.box = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                 std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+        for (int a : part) {
+            const AreaShape& s = shapes_[std::size_t(a)];
+            p.partArea += s.area;
+            cx += s.cx * s.area;
+            cy += s.cy * s.area;
+            p.box.x1 = std::min(p.box.x1, s.box.x1), p.box.y1 = std::min(p.box.y1, s.box.y1);
+            p.box.x2 = std::max(p.box.x2, s.box.x2), p.box.y2 = std::max(p.box.y2, s.box.y2);
+        }
+        if (p.partArea > 0) cx /= p.partArea, cy /= p.partArea;
+        p.fontsize = FontSize(p.partArea);
+        for (int a : part) {
+            if (InsideArea(shapes_[std::size_t(a)], cx, cy) &&
+                !seeds_.areas[std::size_t(a)].seeds.empty()) {
+                p.anchor = a;
+                p.label = {int(std::lround(cx)), int(std::lround(cy))};
+                return p;
+            }
+        }
+        // The middle lies outside the land: the deepest point of the area nearest to it.
+        double best = 1e18;
+        for (int a : part) {
+            const AreaSeeds& s = seeds_.areas[std::size_t(a)];
+            if (s.seeds.empty()) continue;
+            const double d = std::hypot(s.label.x - cx, s.label.y - cy) - 4 * s.labelDepth;
+            if (d < best) {
+                best = d;
+                p.anchor = a;
+                p.label = s.label;
+            }
+        }
+        return p;
+    }
+
+    IntPoint SeedUnder(const Placement& p) const {
+        const AreaSeeds& s = seeds_.areas[std::size_t(p.anchor)];
+        const auto it =
+            std::max_element(s.seeds.begin(), s.seeds.end(),
+                             [](const Seed& a, const Seed& b) { return a.size < b.size; });
+        return it == s.seeds.end() ? p.label : IntPoint{it->x, it->y};
+    }
+
+private:
+    const std::vector<AreaShape>& shapes_;
+    const SeedPlan& seeds_;
+    const std::vector<std::vector<int>>& adjacent_;
+};
+
+void AppendEntry(QByteArray& list, const QByteArray& entry) {
+    if (!list.isEmpty()) list += ' ';
+    list += entry;
+}
+
+}  // namespace
+
+QStringList IndexClashes(const std::vector<IndexUse>& uses, const AtlasSources& sources) {
+    QStringList problems;
+    std::map<int, std::vector<const IndexUse*>> byIndex;
+    for (const IndexUse& u : uses)
+        byIndex[u.index].push_back(&u);
+    for (auto& [index, list] : byIndex) {
+        std::sort(list.begin(), list.end(),
+                  [](const IndexUse* a, const IndexUse* b) { return a->from < b->from; });
+        const IndexUse* longest = nullptr;  // of those before, the one that lasts longest
+        for (const IndexUse* use : list) {
+            if (longest && use->from < longest->to && longest->polity != use->polity) {
+                const IndexUse& a = *longest;
+                const IndexUse& b = *use;
+                problems << QStringLiteral("%1 and %2 share palette index %3 at %4")
+                                .arg(Str(sources.polities[std::size_t(a.polity)].id),
+                                     Str(sources.polities[std::size_t(b.polity)].id))
+                                .arg(index)
+                                .arg(Str(DateText(b.from)));
+            }
+            if (!longest || use->to > longest->to) longest = use;
+        }
+    }
+    return problems;
+}
+
+double ColourDistance(unsigned a, unsigned b) {
+    const Lab x = ToLab(a), y = ToLab(b);
+    return std::hypot(x.l - y.l, x.a - y.a, x.b - y.b);
+}
+
+CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStringList& problems) {
+    CompileCounts counts;
+    std::vector<Cell>& cells = *in.cells;
+    const AtlasSources& s = *in.sources;
+    // Areas: the cells with one history.
+    std::map<OwnerHistory, int> areaOf;
+    std::vector<OwnerHistory> areas;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const OwnerHistory& h = (*in.owners)[c];
+        const auto [it, added] = areaOf.try_emplace(h, int(areas.size()));
+        if (added) areas.push_back(h);
+        cells[c].polity = it->second;
+    }
+    counts.areas = areas.size();
+    content.geometry = BuildAtlasGeometry(cells, in.frame, in.lineTolerance, in.smallestIsland);
+    content.seeds = PlaceSeeds(cells, areas.size(), content.geometry, in.spacing);
+    const Timeline t = MakeTimeline(s, areas);
+    counts.changeDates = t.dates.size();
+
+    // Borders and who touches whom.
+    TouchMap touching;
+    std::vector<std::vector<int>> adjacent(areas.size());
+    std::vector<int> bordersAt(t.dates.size() + 1, 0);
+    content.borderEvents.clear();
+    for (const BorderChain& b : content.geometry.borders) {
+        adjacent[std::size_t(b.polityA)].push_back(b.polityB);
+        adjacent[std::size_t(b.polityB)].push_back(b.polityA);
+        QByteArray events;
+        int level = 0;
+        for (std::size_t k = 0; k < t.dates.size(); ++k) {
+            const int now = BorderLevel(t, k, b.polityA, b.polityB);
+            if (now > 0) ++bordersAt[k];
+            const int p = t.owner[k][std::size_t(b.polityA)],
+                      q = t.owner[k][std::size_t(b.polityB)];
+            if (p != q && p != none && q != none) {
+                auto& dates = touching[{std::min(p, q), std::max(p, q)}];
+                if (dates.empty() || dates.back() != t.dates[k]) dates.push_back(t.dates[k]);
+            }
+            if (now == level) continue;
+            static constexpr char kinds[3][3] = {{0, 'i', 's'}, {'o', 0, 'u'}, {'k', 'd', 0}};
+            AppendEntry(events, kinds[level][now] + QByteArray::number(t.dates[k]));
+            level = now;
+        }
+        content.borderEvents.push_back(events);
+    }
+    counts.borders = content.geometry.borders.size();
+    counts.mostBordersAtOnce = std::size_t(*std::max_element(bordersAt.begin(), bordersAt.end()));
+    for (auto& list : adjacent) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+
+    // Palette indices by stretch of presence on the map.
+    const std::vector<Tenure> tenures =
+        MakeTenures(t, s.polities.size(), counts.mostPolitiesAtOnce);
+    counts.tenures = tenures.size();
+    const Palette pal = AssignIndices(s, tenures, touching, problems);
+    content.palette = pal.colour;
+    counts.closestNeighbours = 1000;
+    for (const auto& [pair, dates] : touching) {
+        for (int date : dates) {
+            const int i = pal.IndexAt(pair.first, date), j = pal.IndexAt(pair.second, date);
+            if (!i || !j) continue;
+            const double d =
+                ColourDistance(pal.colour[std::size_t(i - 1)], pal.colour[std::size_t(j - 1)]);
+            counts.closestNeighbours = std::min(counts.closestNeighbours, d);
+            if (d < neighbourColourDistance) {
+                problems << QStringLiteral("%1 and %2 touch at %3 in colours only %4 apart")
+                                .arg(Str(s.polities[std::size_t(pair.first)].id),
+                                     Str(s.polities[std::size_t(pair.second)].id),
+                                     Str(DateText(date)))
+                                .arg(d, 0, 'f', 1);
+            }
+            if (d < 2 * neighbourColourDistance) {
+                ++counts.closePairs;
+                break;
+            }
+        }
+    }
+    std::vector<IndexUse> uses;
+    for (const Tenure& tenure : pal.tenures)
+        uses.push_back({tenure.polity, tenure.index, tenure.from, tenure.to});
+    problems += IndexClashes(uses, s);
+
+    // Area values: the palette index of the owner, the ground for none.
+    content.areaHistory.assign(areas.size(), {});
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        QByteArray last;
+        for (const auto& [date, owner] : areas[a]) {
+            const QByteArray value =
+                QByteArray::number(owner == none ? unheldPaletteIndex : pal.IndexAt(owner, date));
+            if (value == last) continue;
+            AppendEntry(content.areaHistory[a], QByteArray::number(date) + ',' + value);
+            last = value;
+        }
+    }
+    SeedEveryPart(cells, content.seeds, counts.narrowParts, counts.addedSeeds);
+    // Labels in the largest part of each polity's land, and the click names.
+    const std::vector<AreaShape> shapes = AreaShapes(cells, areas.size());
+    const LabelPlacer placer(shapes, content.seeds, adjacent);
+    content.places.clear();
+    std::map<std::tuple<int, QByteArray, int, int, int>, std::size_t> labelPlace;
+    std::vector<Placement> current(s.polities.size());
+    std::vector<long> open(s.polities.size(), -1);  // the place shown now
+    const auto close = [&](int p, int date) {
+        if (open[std::size_t(p)] < 0) return;
+        PlaceRecord& r = content.places[std::size_t(open[std::size_t(p)])];
+        AppendEntry(r.evodata, 'o' + QByteArray::number(date));
+        r.to = date - 1;  // shown up to the tenth before
+        open[std::size_t(p)] = -1;
+    };
+    std::map<std::pair<int, int>, std::size_t> namePlace;  // click names, never on the map
+    std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
+    std::vector<int> realmOf(areas.size());
+    std::size_t realmLabels = 0;
+    for (std::size_t k = 0; k < t.dates.size(); ++k) {
+        const int date = t.dates[k];
+        for (auto& h : held)
+            h.clear();
+        for (auto& h : realmHeld)
+            h.clear();
+        for (std::size_t a = 0; a < areas.size(); ++a) {
+            if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
+        }
+        // A realm whose head holds no land of its own (an empire of principalities) is labelled
+        // over the land of its members.
+        for (std::size_t a = 0; a < areas.size(); ++a) {
+            realmOf[a] = none;
+            int q = t.owner[k][a];
+            for (std::size_t steps = 0; q != none && steps < s.polities.size(); ++steps) {
+                const DatedId* o = InForce(s.polities[std::size_t(q)].overlords, date);
+                q = o ? o->polity : none;
+                if (q != none && held[std::size_t(q)].empty()) {
+                    realmOf[a] = q;
+                    realmHeld[std::size_t(q)].push_back(int(a));
+                    break;
+                }
+            }
+        }
+        for (std::size_t p = 0; p < s.polities.size(); ++p) {
+            const bool realm = held[p].empty() && !realmHeld[p].empty();
+            if (held[p].empty() && !realm) {
+                close(int(p), date);
+                current[p] = {};
+                continue;
+            }
+            const std::vector<int> part = realm ? placer.LargestPart(realmOf, int(p), realmHeld[p])
+                                                : placer.LargestPart(t.owner[k], int(p), held[p]);
+            Placement& place = current[p];
+            // The label stays where it is while its area is still in the largest part and that
+            // part has not grown or shrunk by a quarter.
+            const bool keep = place.anchor >= 0 &&
+                              std::find(part.begin(), part.end(), place.anchor) != part.end() &&
+                              std::abs(place.partArea - [&] {
+                                  double sum = 0;
+                                  for (int a : part)
+                                      sum += shapes[std::size_t(a)].area;
+                                  return sum;
+                              }()) < 0.25 * place.partArea;
+            if (!keep) place = placer.Place(part);
+            const DatedTexts* name = realm ? nullptr : TextsAt(s.polities[p].names, date);
+            if (name) {
+                const int nameNumber = int(name - s.polities[p].names.data());
+                const auto [at, added] =
+                    namePlace.try_emplace({int(p), nameNumber}, content.places.size());
+                if (added) {
+                    PlaceRecord r;
+                    r.text = name->text;
+                    r.label = place.label;
+                    r.seed = place.anchor >= 0 ? placer.SeedUnder(place) : place.label;
+                    r.box = place.box;
+                    r.from = date;
+                    content.places.push_back(r);
+                }
+                content.places[at->second].to = t.End(k) - 1;
+            }
+            const DatedTexts* label = LabelAt(s.polities[p], date);
+            if (!label || label->text[0] == "-" || place.anchor < 0) {
+                close(int(p), date);
+                continue;
+            }
+            const auto key = std::make_tuple(
+                int(p), label->text[0] + '|' + label->text[1] + '|' + label->text[2], place.label.x,
+                place.label.y, place.fontsize);
+            const auto [it, added] = labelPlace.try_emplace(key, content.places.size());
+            if (added) {
+                realmLabels += realm ? 1 : 0;
+                PlaceRecord r;
+                r.text = label->text;
+                r.label = place.label;
+                r.seed = placer.SeedUnder(place);
+                r.box = place.box;
+                r.fontsize = place.fontsize;
+                r.from = date;
+                r.to = date;
+                content.places.push_back(r);
+            }
+            if (open[p] == long(it->second)) continue;
+            close(int(p), date);
+            PlaceRecord& r = content.places[it->second];
+            AppendEntry(r.evodata, 'i' + QByteArray::number(date));
+            r.to = lastDateCode;
+            open[p] = long(it->second);
+        }
+    }
+    counts.namePlaces = namePlace.size();
+    counts.realmLabels = realmLabels;
+    counts.labelPlaces = content.places.size() - counts.namePlaces;
+    content.clickNames.assign(paletteSize, {});
+    std::vector<std::vector<std::pair<int, QByteArray>>> clickEntries(paletteSize);
+    for (const Tenure& tenure : pal.tenures) {
+        if (!tenure.index) continue;
+        const SourcePolity& polity = s.polities[std::size_t(tenure.polity)];
+        for (std::size_t k = t.IntervalAt(tenure.from);
+             k < t.dates.size() && t.dates[k] < tenure.to; ++k) {
+            const DatedTexts* name = TextsAt(polity.names, t.dates[k]);
+            const auto it = namePlace.find({tenure.polity, int(name - polity.names.data())});
+            if (it == namePlace.end()) continue;
+            const QByteArray ref = "p" + QByteArray::number(qint64(it->second + 1));
+            auto& entries = clickEntries[std::size_t(tenure.index - 1)];
+            if (entries.empty() || entries.back().second != ref)
+                entries.emplace_back(t.dates[k], ref);
+        }
+    }
+    for (std::size_t i = 0; i < clickEntries.size(); ++i) {
+        for (const auto& [date, ref] : clickEntries[i])
+            AppendEntry(content.clickNames[i], QByteArray::number(date) + ',' + ref);
+    }
+    // Labels that are not polities.
+    for (const MapLabelDef& l : s.labels) {
+        PlaceRecord r;
+        r.text = l.text;
+        const MapPoint m = ProjectToMap(l.at.lon, l.at.lat);
+        r.label = r.seed = {int(std::lround(m.x)), int(std::lround(m.y))};
+        r.box = {r.label.x, r.label.y, r.label.x, r.label.y};
+        r.fontsize = l.size;
+        r.from = l.from;
+        r.to = l.to;
+        r.evodata = 'i' + QByteArray::number(l.from);
+        if (l.to < lastDateCode) AppendEntry(r.evodata, 'o' + QByteArray::number(l.to + 1));
+        content.places.push_back(r);
+    }
+    // Memberships by palette index.
+    content.memberships.assign(paletteSize, {});
+    std::vector<std::vector<std::pair<int, char>>> member(paletteSize);
+    for (const Tenure& tenure : pal.tenures) {
+        const int eu = s.polities[std::size_t(tenure.polity)].eu;
+        if (!tenure.index || !eu || eu >= tenure.to) continue;
+        auto& list = member[std::size_t(tenure.index - 1)];
+        list.emplace_back(std::max(eu, tenure.from), 'i');
+        if (tenure.to <= lastDateCode) list.emplace_back(tenure.to, 'o');
+    }
+    for (std::size_t i = 0; i < member.size(); ++i) {
+        std::sort(member[i].begin(), member[i].end());
+        for (const auto& [date, kind] : member[i])
+            AppendEntry(content.memberships[i], kind + QByteArray::number(date));
+    }
+    return counts;
+}

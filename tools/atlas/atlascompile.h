@@ -1,0 +1,60 @@
+#pragma once
+
+#include "atlasfiles.h"
+#include "atlassources.h"
+
+#include <QStringList>
+
+#include <vector>
+
+// Compiles the history of the cells into the content of the shipped files: areas (cells with one
+// history of owners), borders with their in/out/single/double events, the palette, click names,
+// place labels and memberships.
+
+// Two polities whose lands touch at one date differ in colour by at least this much (CIE76 delta
+// E): clearly apart on the map.
+inline constexpr double neighbourColourDistance = 12;
+
+struct CompileCounts {
+    std::size_t areas = 0;
+    std::size_t borders = 0;
+    std::size_t tenures = 0;  // stretches of time in which a polity is on the map
+    std::size_t labelPlaces = 0;
+    std::size_t namePlaces = 0;
+    std::size_t realmLabels = 0;  // of the label places, those of realms over their members' land
+    std::size_t changeDates = 0;
+    std::size_t mostBordersAtOnce = 0;
+    std::size_t mostPolitiesAtOnce = 0;
+    double closestNeighbours = 0;
+    std::size_t closePairs = 0;   // touching polities less than twice that distance apart
+    std::size_t narrowParts = 0;  // parts of areas too narrow for a seed
+    std::size_t addedSeeds = 0;   // seeds put into parts that the seed placer missed  // smallest
+                                  // colour distance of two touching polities
+};
+
+struct CompileInput {
+    std::vector<Cell>* cells = nullptr;  // their polity becomes their area
+    const AtlasSources* sources = nullptr;
+    const std::vector<OwnerHistory>* owners = nullptr;  // by cell
+    FrameBox frame;
+    double lineTolerance = 1;
+    double smallestIsland = 4;
+    SeedSpacing spacing;
+};
+
+// Fills content; what makes the atlas unsound goes to problems.
+CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStringList& problems);
+
+// A palette index held by a polity from one date code up to (not including) another.
+struct IndexUse {
+    int polity = 0;
+    int index = 0;
+    int from = 0;
+    int to = 0;
+};
+
+// Every pair of polities that hold one index at one date.
+QStringList IndexClashes(const std::vector<IndexUse>& uses, const AtlasSources& sources);
+
+// The colour difference (CIE76 over sRGB) of two colours 0xRRGGBB.
+double ColourDistance(unsigned a, unsigned b);
