@@ -1,6 +1,7 @@
 #include "atlasbuilder.h"
 
 #include "atlasloadcheck.h"
+#include "atlastexts.h"
 #include "conicprojection.h"
 
 #include <QElapsedTimer>
@@ -67,7 +68,11 @@ bool BuildAtlas(const QString& source, const QString& resources, AtlasBuild& bui
     content.seeds = PlaceSeeds(build.cells, content.polities.size(), content.geometry, seedSpacing);
     AssignPalette(content);
     build.files = MakeAtlasFiles(content);
-    build.problems = ValidateAtlasFiles(build.files);
+    int mapPlaceCount = 0;
+    MapPlacesOnly(build.files[QStringLiteral("en/places.mit")], mapPlaceCount);
+    AddTextFiles(resources + QStringLiteral("/../atlas/texts"), mapPlaceCount, build.files,
+                 build.problems);
+    build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);
     Count(build, timer.elapsed());
     return true;

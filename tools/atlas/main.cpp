@@ -4,8 +4,12 @@
 //   atlas check [--source gpkg] [--out folder]   fails when the folder differs from a fresh build;
 //                                                exit code 77 when the source is not cached
 //   atlas query DATE LAT LON [--source gpkg]     names the polity that owns a point at a date
+//   atlas texts [--atlas folder] [--out folder]  compiles the texts of atlas/texts alone against
+//                                                the map places of the folder and writes them
+//                                                when sound; the errors go to texts/ERRORS.txt
 
 #include "atlasbuilder.h"
+#include "atlastexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +27,8 @@ constexpr int skipped = 77;
 int Usage() {
     std::fprintf(stderr,
                  "usage: atlas build|check [--source gpkg] [--out folder]\n"
-                 "       atlas query DATE LAT LON [--source gpkg]\n");
+                 "       atlas query DATE LAT LON [--source gpkg]\n"
+                 "       atlas texts [--atlas folder] [--out folder]\n");
     return 2;
 }
 
@@ -62,6 +67,21 @@ int CheckFiles(const QString& folder, const std::map<QString, QByteArray>& files
     return stale ? 1 : 0;
 }
 
+int CompileTextsAlone(const QString& atlasFolder, const QString& out) {
+    const QString texts = atlasFolder + QStringLiteral("/texts");
+    std::map<QString, QByteArray> files;
+    const QStringList problems = BuildTexts(texts, out, files);
+    if (!WriteErrorList(texts, problems))
+        Error(QStringLiteral("cannot write %1/ERRORS.txt").arg(texts));
+    for (const QString& p : problems)
+        Error(p);
+    if (!problems.isEmpty()) {
+        Error(QStringLiteral("%1 errors in the texts; nothing written").arg(problems.size()));
+        return 1;
+    }
+    return WriteFiles(out, files) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,11 +89,14 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QString source = QStringLiteral(ATLAS_DEFAULT_SOURCE);
     QString out = QStringLiteral(ATLAS_DEFAULT_RESOURCES);
+    QString atlasFolder = QStringLiteral(ATLAS_DEFAULT_SOURCES);
     for (qsizetype i = 0; i + 1 < args.size();) {
         if (args[i] == QLatin1String("--source")) {
             source = args[i + 1];
         } else if (args[i] == QLatin1String("--out")) {
             out = args[i + 1];
+        } else if (args[i] == QLatin1String("--atlas")) {
+            atlasFolder = args[i + 1];
         } else {
             ++i;
             continue;
@@ -82,6 +105,7 @@ int main(int argc, char** argv) {
     }
     if (args.isEmpty()) return Usage();
     const QString command = args.front();
+    if (command == QLatin1String("texts")) return CompileTextsAlone(atlasFolder, out);
     if (!QFileInfo::exists(source)) {
         Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh").arg(source));
         return command == QLatin1String("check") ? skipped : 1;
