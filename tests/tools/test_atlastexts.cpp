@@ -7,6 +7,7 @@
 #include "data/atlasvalues.h"
 #include "data/filestore.h"
 #include "data/loadtexttables.h"
+#include "data/schedules.h"
 #include "data/scramble.h"
 #include "data/shippedfiles.h"
 #include "support/recordingmessagebox.h"
@@ -204,6 +205,59 @@ TEST(AtlasTexts, RefusesBrokenSources) {
         EXPECT_TRUE(problems.join('\n').contains(QLatin1String(row.problem)))
             << problems.join('\n').toStdString();
         EXPECT_EQ(files, BuilderFiles());  // nothing written
+    }
+}
+
+// Every page in every language, each with the anchors of its years and a link to the next year.
+TextSources WithPages() {
+    TextSources sources = Sources();
+    BuildYearPages();
+    for (const char* language : {"en", "de", "el"}) {
+        const QString folder = QStringLiteral("pages/%1/").arg(QLatin1String(language));
+        for (int year = 1000; year <= 2003; ++year) {
+            sources[folder + QString::fromUtf8(atlas.yearPage[year])] +=
+                "<a name=\"" + QByteArray::number(year * 10) + "\">" + QByteArray::number(year);
+        }
+        sources[folder + "t150.htm"] += "<a href=\"t151.htm#10820\">on</a>";
+        sources[folder + "t155.htm"] += "<a href=\"qz:14534&vr=1\">Iberia</a>";
+        sources[folder + "help.htm"] = "<a name=home><img src=\"zmroll.png\">";
+    }
+    return sources;
+}
+
+TEST(AtlasTexts, PagesResolveTheirLinksAndAnchors) {
+    const struct {
+        const char* name;
+        const char* page;
+        const char* from;
+        const char* to;
+        const char* problem;  // empty: sound
+    } rows[] = {
+        {"pages as they should be", "pages/en/t150.htm", "", "", ""},
+        {"a link to an anchor that is not there", "pages/de/t150.htm", "#10820", "#10790",
+         "pages/de/t150.htm: link \"t151.htm#10790\" leads to no anchor"},
+        {"a region that is not there", "pages/el/t155.htm", "vr=1", "vr=2", "names region 2 of 1"},
+        {"a year without its anchor", "pages/en/t163.htm", "\"18000\"", "\"18001\"",
+         "pages/en/t163.htm: no anchor 18000"},
+        {"a picture that is not shipped", "pages/de/help.htm", "zmroll", "zoom",
+         "picture \"zoom.png\" is not shipped"},
+        {"a narrative move to an anchor that is not there", "narrative.txt", "14530", "14539",
+         "narrative.txt:1: pages/en/t155.htm has no anchor 14539"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextSources sources = WithPages();
+        sources[row.page].replace(row.from, row.to);
+        std::map<QString, QByteArray> files = BuilderFiles();
+        QStringList problems;
+        CompileTexts(sources, 2, files, problems);
+        if (*row.problem) {
+            EXPECT_TRUE(problems.join('\n').contains(QLatin1String(row.problem)))
+                << problems.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+            EXPECT_EQ(files["el/t150.htm"], sources["pages/el/t150.htm"]);
+        }
     }
 }
 

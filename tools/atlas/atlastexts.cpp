@@ -508,7 +508,10 @@ void CheckReferences(const Texts& texts, int mapPlaceCount, QStringList& problem
         if (!sites.emplace(s.id, &s).second) {
             problems << s.at.Where() + QStringLiteral(": site %1 is defined twice").arg(s.id);
         }
-        if (!InsideFrame(ProjectToMap(s.lon, s.lat))) {
+        // A site's box may reach beyond the map (a sea, a town just off its edge).
+        const IntBox box = SiteBox(s);
+        if (box.x2 < mapFrame.x1 || box.x1 > mapFrame.x2 || box.y2 < mapFrame.y1 ||
+            box.y1 > mapFrame.y2) {
             problems << s.at.Where() + QStringLiteral(": site %1 lies outside the map").arg(s.id);
         }
     }
@@ -564,81 +567,144 @@ void CheckMessages(const Texts& texts, QStringList& problems) {
     }
 }
 
-// The anchors and links of a page, lower case as the page viewer reads them.
-void PageMarks(const QString& page, std::set<QString>& anchors, qsizetype& anchorCount,
-               QStringList& links) {
+// The anchors, links and pictures of a page, lower case as the page viewer reads them.
+struct PageMarks {
+    std::set<QString> anchors;
+    qsizetype anchorCount = 0;
+    QStringList links, pictures;
+};
+
+PageMarks ReadPageMarks(const QString& page) {
+    PageMarks marks;
     QStringList tags;
     Tags(page, tags);
-    anchorCount = 0;
     const auto value = [](const QString& tag, qsizetype from) {
         return tag.mid(from).remove(QLatin1Char('"')).remove(QLatin1Char('\''));
     };
     for (const QString& tag : tags) {
         if (!tag.contains(QLatin1Char(' '))) continue;
+        if (tag.contains(QLatin1String("img src"))) marks.pictures << value(tag, 8);
         if (tag.contains(QLatin1String("qz:"))) {
-            anchors.insert(tag.mid(tag.indexOf(QLatin1Char(':')) + 1, 5));
-            ++anchorCount;
+            marks.anchors.insert(tag.mid(tag.indexOf(QLatin1Char(':')) + 1, 5));
+            ++marks.anchorCount;
         }
         if (tag.contains(QLatin1String("a name"))) {
-            anchors.insert(value(tag, 7));
-            ++anchorCount;
+            marks.anchors.insert(value(tag, 7));
+            ++marks.anchorCount;
         }
-        if (tag.contains(QLatin1String("a href"))) links << value(tag, 7);
+        if (tag.contains(QLatin1String("a href"))) marks.links << value(tag, 7);
+    }
+    return marks;
+}
+
+// What is wrong with a link command: a date of the atlas, a region of the popup, a scheme.
+QString LinkCommandFault(const QString& link, std::size_t regionCount) {
+    static const QRegularExpression form(
+        QStringLiteral("^([^?]*\\?)?qz:(\\d{5})((&(vr|cs)=\\d+)*)$"));
+    const QRegularExpressionMatch m = form.match(link);
+    if (!m.hasMatch())
+        return QStringLiteral("is not \"qz:\" with a date code, \"&vr=\" and \"&cs=\"");
+    const int code = m.captured(2).toInt();
+    if (code < firstDateCode || code > lastDateCode)
+        return QStringLiteral("names a date outside the atlas");
+    for (const QString& field : m.captured(3).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const int n = field.mid(3).toInt();
+        if (field.startsWith(QLatin1String("vr")) && (n < 1 || std::size_t(n) > regionCount)) {
+            return QStringLiteral("names region %1 of %2").arg(n).arg(regionCount);
+        }
+        if (field.startsWith(QLatin1String("cs")) && n > 5)
+            return QStringLiteral("names no colour scheme");
+    }
+    return {};
+}
+
+bool IsShippedPicture(const QString& name) {
+    const QString key = QStringLiteral("im\\") + name;
+    return std::any_of(shippedFileKeys.begin(), shippedFileKeys.end(), [&](std::string_view k) {
+        return key == QLatin1String(k.data(), qsizetype(k.size()));
+    });
+}
+
+// The links of a page lead to an anchor of a page of its language, a link command of the
+// atlas or the web; its pictures are shipped ones.
+void CheckPageLinks(const QString& path, const PageMarks& marks,
+                    const std::map<QString, PageMarks>& pages, std::size_t regionCount,
+                    QStringList& problems) {
+    const QString folder = path.section(QLatin1Char('/'), 0, 0) + QLatin1Char('/');
+    for (const QString& link : marks.links) {
+        QString fault;
+        if (link.startsWith(QLatin1String("http://")) ||
+            link.startsWith(QLatin1String("https://"))) {
+            continue;
+        } else if (link.contains(QLatin1String("qz:"))) {
+            fault = LinkCommandFault(link, regionCount);
+        } else {
+            const auto target = pages.find(folder + link.section(QLatin1Char('#'), 0, 0));
+            const QString anchor = link.section(QLatin1Char('#'), 1);
+            if (target == pages.end()) {
+                fault = QStringLiteral("leads to no page");
+            } else if (!anchor.isEmpty() && !target->second.anchors.count(anchor)) {
+                fault = QStringLiteral("leads to no anchor");
+            }
+        }
+        if (!fault.isEmpty())
+            problems << QStringLiteral("pages/%1: link \"%2\" %3").arg(path, link, fault);
+    }
+    for (const QString& picture : marks.pictures) {
+        if (!IsShippedPicture(picture)) {
+            problems
+                << QStringLiteral("pages/%1: picture \"%2\" is not shipped").arg(path, picture);
+        }
     }
 }
 
 // The narrative pages and the help page: all in every language, an anchor for every year a
-// page covers, within the viewer's capacities, and every link to a page naming one that exists.
+// page covers, within the viewer's capacities, and every link and picture resolving.
 void CheckPages(const Texts& texts, QStringList& problems) {
     if (texts.pages.empty()) return;
-    BuildYearPages();
-    std::map<QString, std::set<QString>> anchors;
-    for (const char* language : languageCodes) {
-        for (std::string_view key : shippedFileKeys) {
-            const QString name = QString::fromLatin1(key.data(), qsizetype(key.size()));
-            if (!name.startsWith(QLatin1String(language) + QLatin1Char('\\')) ||
-                !name.endsWith(QLatin1String(".htm"))) {
-                continue;
-            }
-            const QString path = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-            const auto page = texts.pages.find(path);
-            if (page == texts.pages.end()) {
-                problems << QStringLiteral("pages/%1: missing").arg(path);
-                continue;
-            }
-            qsizetype count = 0;
-            QStringList links;
-            PageMarks(QString::fromUtf8(page->second), anchors[path], count, links);
-            if (count > pageAnchorCapacity || links.size() > pageLinkCapacity) {
-                problems << QStringLiteral(
-                                "pages/%1: %2 anchors and %3 links, more than the "
-                                "viewer's %4 and %5")
-                                .arg(path)
-                                .arg(count)
-                                .arg(links.size())
-                                .arg(pageAnchorCapacity)
-                                .arg(pageLinkCapacity);
-            }
+    std::map<QString, PageMarks> pages;
+    for (std::string_view key : shippedFileKeys) {
+        const QString path = QString::fromLatin1(key.data(), qsizetype(key.size()))
+                                 .replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!path.endsWith(QLatin1String(".htm"))) continue;
+        const auto page = texts.pages.find(path);
+        if (page == texts.pages.end()) {
+            problems << QStringLiteral("pages/%1: missing").arg(path);
+            continue;
         }
-        const QString folder = QLatin1String(language) + QLatin1Char('/');
-        for (int year = firstDateCode / 10; year <= lastDateCode / 10; ++year) {
-            const QString page = folder + QString::fromUtf8(atlas.yearPage[year]);
-            if (texts.pages.count(page) && !anchors[page].count(QString::number(year * 10))) {
-                problems << QStringLiteral("pages/%1: no anchor %2").arg(page).arg(year * 10);
-            }
-        }
-        if (texts.pages.count(folder + QStringLiteral("help.htm")) &&
-            !anchors[folder + QStringLiteral("help.htm")].count(QStringLiteral("home"))) {
-            problems << QStringLiteral("pages/%1help.htm: no anchor home").arg(folder);
+        const PageMarks& marks = pages[path] = ReadPageMarks(QString::fromUtf8(page->second));
+        if (marks.anchorCount > pageAnchorCapacity || marks.links.size() > pageLinkCapacity) {
+            problems << QStringLiteral(
+                            "pages/%1: %2 anchors and %3 links, more than the viewer's %4 and %5")
+                            .arg(path)
+                            .arg(marks.anchorCount)
+                            .arg(marks.links.size())
+                            .arg(pageAnchorCapacity)
+                            .arg(pageLinkCapacity);
         }
     }
-    for (const NarrativeMove& n : texts.narrative) {
-        for (const char* language : languageCodes) {
-            const QString page =
-                QStringLiteral("%1/t%2.htm").arg(QLatin1String(language)).arg(n.page);
-            if (texts.pages.count(page) && !anchors[page].count(n.anchor)) {
-                problems << n.at.Where() +
-                                QStringLiteral(": pages/%1 has no anchor %2").arg(page, n.anchor);
+    for (const auto& [path, marks] : pages) {
+        CheckPageLinks(path, marks, pages, texts.regions.size(), problems);
+    }
+    BuildYearPages();
+    for (const char* language : languageCodes) {
+        const QString folder = QLatin1String(language) + QLatin1Char('/');
+        for (int year = firstDateCode / 10; year <= lastDateCode / 10; ++year) {
+            const auto page = pages.find(folder + QString::fromUtf8(atlas.yearPage[year]));
+            if (page != pages.end() && !page->second.anchors.count(QString::number(year * 10))) {
+                problems
+                    << QStringLiteral("pages/%1: no anchor %2").arg(page->first).arg(year * 10);
+            }
+        }
+        const auto help = pages.find(folder + QStringLiteral("help.htm"));
+        if (help != pages.end() && !help->second.anchors.count(QStringLiteral("home"))) {
+            problems << QStringLiteral("pages/%1: no anchor home").arg(help->first);
+        }
+        for (const NarrativeMove& n : texts.narrative) {
+            const auto page = pages.find(folder + QStringLiteral("t%1.htm").arg(n.page));
+            if (page != pages.end() && !page->second.anchors.count(n.anchor)) {
+                problems << n.at.Where() + QStringLiteral(": pages/%1 has no anchor %2")
+                                               .arg(page->first, n.anchor);
             }
         }
     }
