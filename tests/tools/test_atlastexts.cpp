@@ -27,9 +27,11 @@ const QByteArray mapPlaces =
     "2:Beta\r\n:300 300 300 300 250 250 350 350 3 10000 20030\r\n\r\n";
 
 QByteArray Messages() {
-    QByteArray text = "# every message the program reads\n1 | to | bis | έως\n";
-    for (int n : {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-                  21, 22, 23, 25, 26, 27, 28, 33, 34, 39, 40, 42, 43, 44, 45, 46, 64}) {
+    QByteArray text =
+        "# every message the program reads\n1 | to | bis | έως\n"
+        "34 | \" - today\" | \" - heute\" | \" - σήμερα\"\n";
+    for (int n : {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                  20, 21, 22, 23, 25, 26, 27, 28, 33, 39, 40, 42, 43, 44, 45, 46, 64}) {
         text += QByteArray::number(n) + " | m" + QByteArray::number(n) + " | n | μ\n";
     }
     return text;
@@ -128,6 +130,7 @@ TEST(AtlasTexts, ThreeLanguagesLoadInOneRecordOrder) {
         EXPECT_EQ(atlas.uiText[1], row.clickWord);
         EXPECT_EQ(atlas.uiText[2], row.message2);
         EXPECT_EQ(atlas.uiText[9], "");
+        EXPECT_EQ(atlas.uiText[34].left(3), " - ");  // blanks kept between the quotes
         EXPECT_EQ(atlas.regionNames[1], row.region);
         EXPECT_FALSE(atlas.regionBoxes[1].isEmpty());
         EXPECT_EQ(atlas.headlines[1].isEmpty(), false);

@@ -375,7 +375,13 @@ private:
             return;
         }
         for (int l = 0; l < languageCount; ++l) {
-            m.texts[std::size_t(l)] = fields[1 + l];
+            // A text between double quotes keeps its blanks: a year or a name is joined to it.
+            QString text = fields[1 + l];
+            if (text.size() >= 2 && text.startsWith(QLatin1Char('"')) &&
+                text.endsWith(QLatin1Char('"'))) {
+                text = text.mid(1, text.size() - 2);
+            }
+            m.texts[std::size_t(l)] = text;
             if (m.texts[std::size_t(l)].isEmpty()) {
                 Problem(QStringLiteral("the \"%1\" text is missing")
                             .arg(QLatin1String(languageCodes[l])));
@@ -547,8 +553,7 @@ void CheckReferences(const Texts& texts, int mapPlaceCount, QStringList& problem
                   problems);
     CheckCapacity("regions", texts.regions.size() + 1, decltype(atlas.regionNames)::upperBound,
                   problems);
-    CheckCapacity("narrative moves", texts.narrative.size(), lastDateCode - firstDateCode,
-                  problems);
+    if (texts.narrative.empty()) problems << QStringLiteral("texts: no narrative moves yet");
     if (texts.titles.size() != 1) {
         problems
             << QStringLiteral("regions.txt: one \"title\" line, not %1").arg(texts.titles.size());
@@ -683,6 +688,10 @@ void CheckPages(const Texts& texts, QStringList& problems) {
                             .arg(pageLinkCapacity);
         }
     }
+    for (const auto& [path, page] : texts.pages) {
+        if (!pages.count(path))
+            problems << QStringLiteral("pages/%1: not a page the program reads").arg(path);
+    }
     for (const auto& [path, marks] : pages) {
         CheckPageLinks(path, marks, pages, texts.regions.size(), problems);
     }
@@ -714,81 +723,95 @@ QString Code(int code) {
     return QString::number(code);
 }
 
+// The sites after the map places, the header counting the map places.
+void AppendSites(const Texts& texts, int mapPlaceCount, std::size_t w, QByteArray& places) {
+    places = "places " + QByteArray::number(mapPlaceCount) + "\r\n" +
+             places.mid(places.indexOf('\n') + 1);
+    int number = mapPlaceCount;
+    for (const Site& s : texts.sites) {
+        const MapPoint p = ProjectToMap(s.lon, s.lat);
+        const QString x = Code(qRound(p.x)), y = Code(qRound(p.y));
+        Line(places, QStringLiteral("%1:%2").arg(++number).arg(s.names[w]));
+        Line(places, QStringLiteral(":%1 %2 %1 %2 %3 %4 %5 %6")
+                         .arg(x, y, SiteBox(s).Text(), Code(siteFontSize), Code(firstDateCode),
+                              Code(openEndCode)));
+        Line(places, s.descriptors[w]);
+    }
+}
+
+void WritePeopleEventsCities(const Texts& texts, const std::map<QString, int>& placeOfSite,
+                             std::size_t w, const QString& folder,
+                             std::map<QString, QByteArray>& files) {
+    QByteArray people, events, cities;
+    int k = 0;
+    for (const DatedRecord& r : texts.people) {
+        Line(people, QStringLiteral("%1:%2").arg(++k).arg(r.names[w]));
+        Line(people,
+             QStringLiteral("%1 %2 %3").arg(placeOfSite.at(r.site)).arg(r.date1).arg(r.date2));
+        Line(people, r.descriptors[w]);
+    }
+    for (const DatedRecord& r : texts.events) {
+        Line(events,
+             QStringLiteral("%1 %2 %3").arg(placeOfSite.at(r.site)).arg(r.date1).arg(r.date2));
+        Line(events, r.names[w]);
+        Line(events, r.descriptors[w]);
+    }
+    for (const City& c : texts.cities) {
+        const MapPoint p = ProjectToMap(c.lon, c.lat);
+        Line(cities, QStringLiteral(":%1 %2 %3 %4")
+                         .arg(qRound(p.x))
+                         .arg(qRound(p.y))
+                         .arg(c.date1)
+                         .arg(c.date2));
+        Line(cities, c.names[w]);
+        Line(cities, c.descriptors[w]);
+    }
+    files[folder + QStringLiteral("people.mit")] = people;
+    files[folder + QStringLiteral("events.mit")] = events;
+    files[folder + QStringLiteral("cities.mit")] = cities;
+}
+
+void WriteHeadlinesRegionsMessages(const Texts& texts, std::size_t w, const QString& folder,
+                                   std::map<QString, QByteArray>& files) {
+    QByteArray headlines, regions, messages;
+    int k = 0;
+    for (const Headline& h : texts.headlines) {
+        Line(headlines, QStringLiteral("%1:%2").arg(++k).arg(h.texts[w]));
+    }
+    Line(regions, texts.titles.front().names[w]);
+    Line(regions, IntBox{mapFrame.x1, mapFrame.y1, mapFrame.x2, mapFrame.y2}.Text());
+    for (const Region& r : texts.regions) {
+        Line(regions, r.names[w]);
+        Line(regions, MapBox(r.north, r.west, r.south, r.east).Text());
+    }
+    std::map<int, QString> byNumber;
+    for (const Message& m : texts.messages) {
+        byNumber[m.number] = m.texts[w];
+    }
+    // The loader drops the click word's first character: a blank goes before it, and the name
+    // follows it after a blank.
+    byNumber[clickWordMessage] = QLatin1Char(' ') + byNumber[clickWordMessage] + QLatin1Char(' ');
+    for (int n = 1; n <= byNumber.rbegin()->first; ++n) {
+        const auto m = byNumber.find(n);
+        Line(messages,
+             QStringLiteral("%1@\"%2\"").arg(n).arg(m == byNumber.end() ? QString() : m->second));
+    }
+    files[folder + QStringLiteral("headstr.mit")] = headlines;
+    files[folder + QStringLiteral("vreg.mit")] = regions;
+    files[folder + QStringLiteral("saecstr.mit")] = messages;
+}
+
 void WriteTables(const Texts& texts, int mapPlaceCount, std::map<QString, QByteArray>& files) {
     std::map<QString, int> placeOfSite;
     for (std::size_t i = 0; i < texts.sites.size(); ++i) {
         placeOfSite[texts.sites[i].id] = mapPlaceCount + int(i) + 1;
     }
     for (int l = 0; l < languageCount; ++l) {
-        const std::size_t w = std::size_t(l);
         const QString folder = QLatin1String(languageCodes[l]) + QLatin1Char('/');
-        QByteArray& places = files[folder + QStringLiteral("places.mit")];
-        places = places.mid(places.indexOf('\n') + 1);
-        places.prepend("places " + QByteArray::number(mapPlaceCount) + "\r\n");
-        for (std::size_t i = 0; i < texts.sites.size(); ++i) {
-            const Site& s = texts.sites[i];
-            const MapPoint p = ProjectToMap(s.lon, s.lat);
-            const QString x = Code(qRound(p.x)), y = Code(qRound(p.y));
-            Line(places, QStringLiteral("%1:%2").arg(placeOfSite[s.id]).arg(s.names[w]));
-            Line(places, QStringLiteral(":%1 %2 %1 %2 %3 %4 %5 %6")
-                             .arg(x, y, SiteBox(s).Text(), Code(siteFontSize), Code(firstDateCode),
-                                  Code(openEndCode)));
-            Line(places, s.descriptors[w]);
-        }
-        QByteArray people, events, cities, headlines, regions, messages;
-        int k = 0;
-        for (const DatedRecord& r : texts.people) {
-            Line(people, QStringLiteral("%1:%2").arg(++k).arg(r.names[w]));
-            Line(people,
-                 QStringLiteral("%1 %2 %3").arg(placeOfSite[r.site]).arg(r.date1).arg(r.date2));
-            Line(people, r.descriptors[w]);
-        }
-        for (const DatedRecord& r : texts.events) {
-            Line(events,
-                 QStringLiteral("%1 %2 %3").arg(placeOfSite[r.site]).arg(r.date1).arg(r.date2));
-            Line(events, r.names[w]);
-            Line(events, r.descriptors[w]);
-        }
-        for (const City& c : texts.cities) {
-            const MapPoint p = ProjectToMap(c.lon, c.lat);
-            Line(cities, QStringLiteral(":%1 %2 %3 %4")
-                             .arg(qRound(p.x))
-                             .arg(qRound(p.y))
-                             .arg(c.date1)
-                             .arg(c.date2));
-            Line(cities, c.names[w]);
-            Line(cities, c.descriptors[w]);
-        }
-        k = 0;
-        for (const Headline& h : texts.headlines) {
-            Line(headlines, QStringLiteral("%1:%2").arg(++k).arg(h.texts[w]));
-        }
-        Line(regions, texts.titles.front().names[w]);
-        Line(regions, IntBox{mapFrame.x1, mapFrame.y1, mapFrame.x2, mapFrame.y2}.Text());
-        for (const Region& r : texts.regions) {
-            Line(regions, r.names[w]);
-            Line(regions, MapBox(r.north, r.west, r.south, r.east).Text());
-        }
-        std::map<int, QString> byNumber;
-        for (const Message& m : texts.messages) {
-            byNumber[m.number] = m.texts[w];
-        }
-        // The loader drops the click word's first character: a blank goes before it, and the
-        // name follows it after a blank.
-        byNumber[clickWordMessage] =
-            QLatin1Char(' ') + byNumber[clickWordMessage] + QLatin1Char(' ');
-        for (int n = 1; n <= byNumber.rbegin()->first; ++n) {
-            const auto m = byNumber.find(n);
-            Line(messages, QStringLiteral("%1@\"%2\"")
-                               .arg(n)
-                               .arg(m == byNumber.end() ? QString() : m->second));
-        }
-        files[folder + QStringLiteral("people.mit")] = people;
-        files[folder + QStringLiteral("events.mit")] = events;
-        files[folder + QStringLiteral("cities.mit")] = cities;
-        files[folder + QStringLiteral("headstr.mit")] = headlines;
-        files[folder + QStringLiteral("vreg.mit")] = regions;
-        files[folder + QStringLiteral("saecstr.mit")] = messages;
+        AppendSites(texts, mapPlaceCount, std::size_t(l),
+                    files[folder + QStringLiteral("places.mit")]);
+        WritePeopleEventsCities(texts, placeOfSite, std::size_t(l), folder, files);
+        WriteHeadlinesRegionsMessages(texts, std::size_t(l), folder, files);
     }
     QByteArray headlineSchedule, narrativeSchedule;
     int k = 0;
