@@ -61,6 +61,23 @@ TextSources Sources() {
     };
 }
 
+// Every page in every language, each with the anchors of its years and a link to the next year.
+TextSources WithPages() {
+    TextSources sources = Sources();
+    BuildYearPages();
+    for (const char* language : {"en", "de", "el"}) {
+        const QString folder = QStringLiteral("pages/%1/").arg(QLatin1String(language));
+        for (int year = 1000; year <= 2003; ++year) {
+            sources[folder + QString::fromUtf8(atlas.yearPage[year])] +=
+                "<a name=\"" + QByteArray::number(year * 10) + "\">" + QByteArray::number(year);
+        }
+        sources[folder + "t150.htm"] += "<a href=\"t151.htm#10820\">on</a>";
+        sources[folder + "t155.htm"] += "<a href=\"qz:14534&vr=1\">Iberia</a>";
+        sources[folder + "help.htm"] = "<a name=home><img src=\"zmroll.png\">";
+    }
+    return sources;
+}
+
 std::map<QString, QByteArray> BuilderFiles() {
     std::map<QString, QByteArray> files;
     for (const char* language : {"en", "de", "el"}) {
@@ -96,7 +113,7 @@ void LoadLanguage(const std::map<QString, QByteArray>& files, const char* langua
 TEST(AtlasTexts, ThreeLanguagesLoadInOneRecordOrder) {
     std::map<QString, QByteArray> files = BuilderFiles();
     QStringList problems;
-    CompileTexts(Sources(), 2, files, problems);
+    CompileTexts(WithPages(), 2, files, problems);
     ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     const struct {
         const char* language;
@@ -143,7 +160,7 @@ TEST(AtlasTexts, ThreeLanguagesLoadInOneRecordOrder) {
 TEST(AtlasTexts, RenamedCityIsTwoRecordsWithTheirTokens) {
     std::map<QString, QByteArray> files = BuilderFiles();
     QStringList problems;
-    CompileTexts(Sources(), 2, files, problems);
+    CompileTexts(WithPages(), 2, files, problems);
     ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
     RecordingMessageBox messages;
     LoadLanguage(files, "en");
@@ -197,10 +214,12 @@ TEST(AtlasTexts, RefusesBrokenSources) {
         {"a narrative page beyond the pages", replace("narrative.txt", "t155", "t177"),
          "not a narrative page"},
         {"no region title", replace("regions.txt", "title |", "#"), "one \"title\" line, not 0"},
+        {"a Greek page missing", [](TextSources& s) { s.erase("pages/el/t170.htm"); },
+         "pages/el/t170.htm: missing"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TextSources sources = Sources();
+        TextSources sources = WithPages();
         row.edit(sources);
         std::map<QString, QByteArray> files = BuilderFiles();
         QStringList problems;
@@ -209,23 +228,6 @@ TEST(AtlasTexts, RefusesBrokenSources) {
             << problems.join('\n').toStdString();
         EXPECT_EQ(files, BuilderFiles());  // nothing written
     }
-}
-
-// Every page in every language, each with the anchors of its years and a link to the next year.
-TextSources WithPages() {
-    TextSources sources = Sources();
-    BuildYearPages();
-    for (const char* language : {"en", "de", "el"}) {
-        const QString folder = QStringLiteral("pages/%1/").arg(QLatin1String(language));
-        for (int year = 1000; year <= 2003; ++year) {
-            sources[folder + QString::fromUtf8(atlas.yearPage[year])] +=
-                "<a name=\"" + QByteArray::number(year * 10) + "\">" + QByteArray::number(year);
-        }
-        sources[folder + "t150.htm"] += "<a href=\"t151.htm#10820\">on</a>";
-        sources[folder + "t155.htm"] += "<a href=\"qz:14534&vr=1\">Iberia</a>";
-        sources[folder + "help.htm"] = "<a name=home><img src=\"zmroll.png\">";
-    }
-    return sources;
 }
 
 TEST(AtlasTexts, PagesResolveTheirLinksAndAnchors) {
@@ -265,7 +267,7 @@ TEST(AtlasTexts, PagesResolveTheirLinksAndAnchors) {
 }
 
 TEST(AtlasTexts, KeepsAFifthOfTheTablesFree) {
-    TextSources sources = Sources();
+    TextSources sources = WithPages();
     QByteArray& people = sources["people/a.txt"];
     const QByteArray one = people;
     for (int i = 1; i <= 4000; ++i)
@@ -282,14 +284,14 @@ TEST(AtlasTexts, KeepsAFifthOfTheTablesFree) {
 TEST(AtlasTexts, CompilingAgainKeepsTheMapPlacesOnly) {
     std::map<QString, QByteArray> files = BuilderFiles();
     QStringList problems;
-    CompileTexts(Sources(), 2, files, problems);
+    CompileTexts(WithPages(), 2, files, problems);
     ASSERT_TRUE(problems.isEmpty());
     int count = 0;
     const QByteArray cut = MapPlacesOnly(files["en/places.mit"], count);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(cut, mapPlaces);
     std::map<QString, QByteArray> again = BuilderFiles();
-    CompileTexts(Sources(), 2, again, problems);
+    CompileTexts(WithPages(), 2, again, problems);
     EXPECT_EQ(again, files);
 }
 

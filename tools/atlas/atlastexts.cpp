@@ -666,7 +666,6 @@ void CheckPageLinks(const QString& path, const PageMarks& marks,
 // The narrative pages and the help page: all in every language, an anchor for every year a
 // page covers, within the viewer's capacities, and every link and picture resolving.
 void CheckPages(const Texts& texts, QStringList& problems) {
-    if (texts.pages.empty()) return;
     std::map<QString, PageMarks> pages;
     for (std::string_view key : shippedFileKeys) {
         const QString path = QString::fromLatin1(key.data(), qsizetype(key.size()))
