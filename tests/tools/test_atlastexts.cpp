@@ -202,6 +202,8 @@ TEST(AtlasTexts, RefusesBrokenSources) {
         {"a character entity", replace("events/a.txt", "The siege.", "A &amp; B."),
          "has a character entity"},
         {"a bar left over", replace("people/a.txt", " | PRAGUE", " |PRAGUE"), "left over"},
+        {"a bar in a descriptor", replace("people/a.txt", "Kaiser.", "Kaiser | König."),
+         "people/a.txt:3: a \"|\" in the \"de:\" descriptor"},
         {"a renamed city overlapping its old name", replace("cities/a.txt", "1453.5", "1453.4"),
          "overlap"},
         {"a message the program reads missing", replace("messages.txt", "64 |", "65 |"),

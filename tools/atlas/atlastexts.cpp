@@ -150,6 +150,7 @@ public:
     void ReadFile(const QString& path, const QByteArray& bytes) {
         at = {path, 0};
         descriptors = nullptr;
+        recordRefused = false;
         for (const QByteArray& raw : SplitLines(bytes)) {
             ++at.line;
             const QString line = QString::fromUtf8(raw).trimmed();
@@ -171,6 +172,13 @@ private:
             }
         }
         descriptors = nullptr;
+        const qsizetype before = problems.size();
+        ReadRecord(path, line);
+        // The descriptor lines of a record refused are not reported again.
+        recordRefused = problems.size() > before;
+    }
+
+    void ReadRecord(const QString& path, const QString& line) {
         QStringList fields = line.split(QStringLiteral(" | "));
         for (QString& f : fields) {
             f = f.trimmed();
@@ -274,7 +282,12 @@ private:
 
     void Descriptor(int language, const QString& text) {
         if (!descriptors) {
-            Problem(QStringLiteral("a descriptor line that follows no record"));
+            if (!recordRefused) Problem(QStringLiteral("a descriptor line that follows no record"));
+            return;
+        }
+        if (text.contains(QLatin1Char('|'))) {
+            Problem(QStringLiteral("a \"|\" in the \"%1:\" descriptor")
+                        .arg(QLatin1String(languageCodes[language])));
             return;
         }
         QString& slot = (*descriptors)[std::size_t(language)];
@@ -415,6 +428,7 @@ private:
     QStringList& problems;
     Origin at;
     Words* descriptors = nullptr;
+    bool recordRefused = false;
 };
 
 // The tags of a page or descriptor in their order, lower case; false when a "<" is not closed.
