@@ -3,6 +3,7 @@
 #include "atlascompile.h"
 #include "atlasloadcheck.h"
 #include "atlassplit.h"
+#include "atlastexts.h"
 #include "conicprojection.h"
 
 #include <QElapsedTimer>
@@ -209,7 +210,7 @@ QStringList SourceSummary(const HistoryCells& history) {
 }
 
 void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
-                  const FrameBox& frame, bool lenient) {
+                  const FrameBox& frame, bool lenient, const QString& textsFolder) {
     QElapsedTimer timer;
     timer.start();
     build.problems = history.errors;
@@ -228,6 +229,12 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
     in.spacing = seedSpacing;
     const CompileCounts counts = CompileHistory(in, build.content, build.problems);
     build.files = MakeAtlasFiles(build.content);
+    if (!textsFolder.isEmpty()) {
+        // The sites of the texts follow the map places, so their place numbers come after them.
+        int mapPlaceCount = 0;
+        MapPlacesOnly(build.files[QStringLiteral("en/places.mit")], mapPlaceCount);
+        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems);
+    }
     build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);
     Count(build, counts, timer.elapsed());
@@ -237,7 +244,8 @@ bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString
                 AtlasBuild& build, QString& error, bool lenient) {
     HistoryCells history;
     if (!ReadHistoryCells(source, atlasFolder, history, error)) return false;
-    CompileAtlas(history, resources, build, atlasFrame, lenient);
+    CompileAtlas(history, resources, build, atlasFrame, lenient,
+                 atlasFolder + QStringLiteral("/texts"));
     return true;
 }
 

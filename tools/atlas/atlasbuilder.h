@@ -61,9 +61,11 @@ struct AtlasBuild {
 bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
                 AtlasBuild& build, QString& error, bool lenient = false);
 
-// Compiles cells and sources that are already read (the tests give hand-made ones).
+// Compiles cells and sources that are already read (the tests give hand-made ones), with the
+// texts of textsFolder when one is named.
 void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& build,
-                  const FrameBox& frame = atlasFrame, bool lenient = false);
+                  const FrameBox& frame = atlasFrame, bool lenient = false,
+                  const QString& textsFolder = {});
 
 // The id of the polity that owns the point (degrees) at the date (years): "none" for land held
 // by nobody, empty for water and places outside the region.

@@ -4,6 +4,9 @@
 //   atlas check [--out folder]       fails when the folder differs from a fresh build; exit code
 //                                    77 when the source is not cached
 //   atlas sources                    checks the history sources and counts them
+//   atlas texts                      compiles the texts of atlas/texts alone against the map
+//                                    places of the out folder and writes them when sound; the
+//                                    errors go to texts/ERRORS.txt
 //   atlas query DATE LAT LON         names the polity that owns a point at a date; with "-"
 //                                    for DATE, reads "DATE LAT LON" lines from standard input
 //   atlas checkpoints FILE           fails when a "DATE LAT LON ID" line of the file does not
@@ -14,6 +17,7 @@
 
 #include "atlasbuilder.h"
 #include "atlasrender.h"
+#include "atlastexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +41,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: atlas build|check [--out folder]\n"
                  "       atlas sources\n"
+                 "       atlas texts\n"
                  "       atlas checkpoints FILE\n"
                  "       atlas query DATE LAT LON | atlas query -\n"
                  "       atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] "
@@ -78,6 +83,21 @@ int CheckFiles(const QString& folder, const std::map<QString, QByteArray>& files
     }
     if (stale) Error(QStringLiteral("run the atlas builder (atlas build) and commit resources/"));
     return stale ? 1 : 0;
+}
+
+int CompileTextsAlone(const QString& atlasFolder, const QString& out) {
+    const QString texts = atlasFolder + QStringLiteral("/texts");
+    std::map<QString, QByteArray> files;
+    const QStringList problems = BuildTexts(texts, out, files);
+    if (!WriteErrorList(texts, problems))
+        Error(QStringLiteral("cannot write %1/ERRORS.txt").arg(texts));
+    for (const QString& p : problems)
+        Error(p);
+    if (!problems.isEmpty()) {
+        Error(QStringLiteral("%1 errors in the texts; nothing written").arg(problems.size()));
+        return 1;
+    }
+    return WriteFiles(out, files) ? 0 : 1;
 }
 
 }  // namespace
@@ -169,6 +189,7 @@ int main(int argc, char** argv) {
     }
     if (args.isEmpty()) return Usage();
     const QString command = args.front();
+    if (command == QLatin1String("texts")) return CompileTextsAlone(atlasFolder, out);
     if (!QFileInfo::exists(source)) {
         Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh").arg(source));
         return command == QLatin1String("check") || command == QLatin1String("checkpoints")

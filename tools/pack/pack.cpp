@@ -1,6 +1,7 @@
 // pack <folder> <output folder> <name>: scrambles every shipped file of <folder> into
 // <output folder>/rslist1 ... rslist135 and writes <name>.qrc and packedfiles.cpp, the table that
-// registers them. Fails, naming the file, when a shipped file is missing or too short.
+// registers them. Fails, naming the file, when a shipped file is missing or too short, or when a
+// picture does not decode as PNG.
 
 #include "data/scramble.h"
 #include "data/shippedfiles.h"
@@ -8,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSaveFile>
 #include <QString>
 
@@ -46,6 +48,9 @@ bool Pack(const QString& folder, const QString& outFolder, const QString& name) 
         QByteArray bytes = source.readAll();
         if (bytes.size() < shortestStoredFile) {
             return Fail(QStringLiteral("shipped file shorter than 10 bytes: ") + source.fileName());
+        }
+        if (relative.startsWith(QLatin1String("im/")) && QImage::fromData(bytes, "PNG").isNull()) {
+            return Fail(QStringLiteral("picture does not decode as PNG: ") + source.fileName());
         }
         ScrambleBytes(bytes);
         const QByteArray resource = "rslist" + QByteArray::number(number);

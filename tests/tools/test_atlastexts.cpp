@@ -1,0 +1,300 @@
+// The atlas's texts compiled from tiny hand-made sources: what the program's loaders read from
+// the written tables in each language, and the sources that the builder refuses.
+
+#include "atlastexts.h"
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/filestore.h"
+#include "data/loadtexttables.h"
+#include "data/schedules.h"
+#include "data/scramble.h"
+#include "data/shippedfiles.h"
+#include "support/recordingmessagebox.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+// Two map places, as the builder writes them, in every language.
+const QByteArray mapPlaces =
+    "places\r\n"
+    "1:Alpha\r\n:100 100 100 100 50 50 150 150 3 10000 20030\r\n\r\n"
+    "2:Beta\r\n:300 300 300 300 250 250 350 350 3 10000 20030\r\n\r\n";
+
+QByteArray Messages() {
+    QByteArray text =
+        "# every message the program reads\n1 | to | bis | έως\n"
+        "34 | \" - today\" | \" - heute\" | \" - σήμερα\"\n";
+    for (int n : {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                  20, 21, 22, 23, 25, 26, 27, 28, 33, 39, 40, 42, 43, 44, 45, 46, 64}) {
+        text += QByteArray::number(n) + " | m" + QByteArray::number(n) + " | n | μ\n";
+    }
+    return text;
+}
+
+TextSources Sources() {
+    return {
+        {"sites/a.txt",
+         "site PRAGUE | 50.08 14.42 | 20 | Prague | Prag | Πράγα\n"
+         "site VIENNA | 48.21 16.37 | 25 | Vienna | Wien | Βιέννη\n"
+         "en: Capital of <b>Austria</b>.\nde: Hauptstadt Österreichs.\nel: Πρωτεύουσα.\n"},
+        {"people/a.txt",
+         "person 1316.4 | 1378.9 | PRAGUE | Charles IV | Karl IV. | Κάρολος Δ΄\n"
+         "en: Emperor.\nde: Kaiser.\nel: Αυτοκράτορας.\n"},
+        {"events/a.txt",
+         "event 1683.7 | 1683.7 | VIENNA | Siege of Vienna | Belagerung Wiens | Πολιορκία\n"
+         "en: The siege.\nde: Die Belagerung.\nel: Η πολιορκία.\n"},
+        {"cities/a.txt",
+         "city 1000.0 | 1453.4 | 41.01 28.97 | Constantinople | Konstantinopel | Κωνσταντινούπολη\n"
+         "city 1453.5 | 2100.0 | 41.01 28.97 | Istanbul | Istanbul | Κωνσταντινούπολη\n"},
+        {"headlines/a.txt", "1453.4 | Constantinople falls | Konstantinopel fällt | Άλωση\n"},
+        {"regions.txt",
+         "title | Regions | Regionen | Περιοχές\n"
+         "region | 44.0 -9.5 36.0 3.5 | Iberia | Iberien | Ιβηρική\n"},
+        {"messages.txt", Messages()},
+        {"narrative.txt", "1453.4 | t155.htm | 14530\n"},
+    };
+}
+
+// Every page in every language, each with the anchors of its years and a link to the next year.
+TextSources WithPages() {
+    TextSources sources = Sources();
+    BuildYearPages();
+    for (const char* language : {"en", "de", "el"}) {
+        const QString folder = QStringLiteral("pages/%1/").arg(QLatin1String(language));
+        for (int year = 1000; year <= 2003; ++year) {
+            sources[folder + QString::fromUtf8(atlas.yearPage[year])] +=
+                "<a name=\"" + QByteArray::number(year * 10) + "\">" + QByteArray::number(year);
+        }
+        sources[folder + "t150.htm"] += "<a href=\"t151.htm#10820\">on</a>";
+        sources[folder + "t155.htm"] += "<a href=\"qz:14534&vr=1\">Iberia</a>";
+        sources[folder + "help.htm"] = "<a name=home><img src=\"zmroll.png\">";
+    }
+    return sources;
+}
+
+std::map<QString, QByteArray> BuilderFiles() {
+    std::map<QString, QByteArray> files;
+    for (const char* language : {"en", "de", "el"}) {
+        files[QLatin1String(language) + QStringLiteral("/places.mit")] = mapPlaces;
+    }
+    return files;
+}
+
+// Registers the compiled files, the rest taken from the test atlas, and loads one language.
+void LoadLanguage(const std::map<QString, QByteArray>& files, const char* language) {
+    ResetFileStore();
+    ResetAtlasTables();
+    ResetAtlasValues();
+    RegisterEmbeddedFiles();
+    for (std::string_view key : shippedFileKeys) {
+        QString path = QString::fromLatin1(key.data(), qsizetype(key.size()));
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        QByteArray bytes;
+        if (const auto it = files.find(path); it != files.end()) {
+            bytes = it->second;
+        } else {
+            QFile file(QStringLiteral(FIXTURE_ATLAS_DIR "/") + path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+            bytes = file.readAll();
+        }
+        ScrambleBytes(bytes);
+        AddEmbeddedFile(QByteArray(key.data(), qsizetype(key.size())), bytes);
+    }
+    atlasValues.language = language;
+    LoadTextTables();
+}
+
+TEST(AtlasTexts, ThreeLanguagesLoadInOneRecordOrder) {
+    std::map<QString, QByteArray> files = BuilderFiles();
+    QStringList problems;
+    CompileTexts(WithPages(), 2, files, problems);
+    ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    const struct {
+        const char* language;
+        const char* person;
+        const char* site;
+        const char* clickWord;
+        const char* message2;
+        const char* region;
+    } rows[] = {{"en", "Charles IV", "Prague", "to ", "m2", "Iberia"},
+                {"de", "Karl IV.", "Prag", "bis ", "n", "Iberien"},
+                {"el", "Κάρολος Δ΄", "Πράγα", "έως ", "μ", "Ιβηρική"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        RecordingMessageBox messages;
+        LoadLanguage(files, row.language);
+        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+        // The sites follow the map places; people and events name them by number.
+        ASSERT_TRUE(RecordAt(atlas.places, 4));
+        EXPECT_EQ(atlas.places[1]->name, "Alpha");
+        EXPECT_EQ(atlas.places[3]->name, row.site);
+        EXPECT_FALSE(RecordAt(atlas.places, 5));
+        EXPECT_LT(atlas.places[3]->x1, atlas.places[3]->xseed);
+        EXPECT_GT(atlas.places[3]->y2, atlas.places[3]->yseed);
+        ASSERT_TRUE(RecordAt(atlas.people, 1));
+        EXPECT_EQ(atlas.people[1]->name, row.person);
+        EXPECT_EQ(atlas.people[1]->placeID, 3);
+        EXPECT_EQ(atlas.people[1]->date1, 13164);
+        EXPECT_EQ(atlas.people[1]->date2, 13789);
+        ASSERT_TRUE(RecordAt(atlas.events, 1));
+        EXPECT_EQ(atlas.events[1]->placeID, 4);
+        EXPECT_EQ(atlas.uiText[1], row.clickWord);
+        EXPECT_EQ(atlas.uiText[2], row.message2);
+        EXPECT_EQ(atlas.uiText[9], "");
+        EXPECT_EQ(atlas.uiText[34].left(3), " - ");  // blanks kept between the quotes
+        EXPECT_EQ(atlas.regionNames[1], row.region);
+        EXPECT_FALSE(atlas.regionBoxes[1].isEmpty());
+        EXPECT_EQ(atlas.headlines[1].isEmpty(), false);
+        // The headline of 1453.4 and the narrative move of the same tenth, in slot 4534.
+        EXPECT_TRUE(atlas.timeline[4534].contains("hd1 ha155 "))
+            << atlas.timeline[4534].toStdString();
+    }
+}
+
+TEST(AtlasTexts, RenamedCityIsTwoRecordsWithTheirTokens) {
+    std::map<QString, QByteArray> files = BuilderFiles();
+    QStringList problems;
+    CompileTexts(WithPages(), 2, files, problems);
+    ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    RecordingMessageBox messages;
+    LoadLanguage(files, "en");
+    ASSERT_TRUE(RecordAt(atlas.cities, 2));
+    EXPECT_EQ(atlas.cities[1]->name, "Constantinople");
+    EXPECT_EQ(atlas.cities[2]->name, "Istanbul");
+    EXPECT_EQ(atlas.cities[1]->x, atlas.cities[2]->x);
+    EXPECT_EQ(atlas.cities[1]->date2, 14534);
+    EXPECT_EQ(atlas.cities[2]->date1, 14535);
+    EXPECT_EQ(atlas.cities[2]->date2, 21000);  // an open end
+    // The old name's end and the new name's start redraw the same tenth.
+    EXPECT_TRUE(atlas.timeline[4535].startsWith("cc1 cc2 "));
+}
+
+TEST(AtlasTexts, RefusesBrokenSources) {
+    using Edit = std::function<void(TextSources&)>;
+    const auto replace = [](const char* file, const char* from, const char* to) -> Edit {
+        return [=](TextSources& s) { s[QLatin1String(file)].replace(from, to); };
+    };
+    const struct {
+        const char* name;
+        Edit edit;
+        const char* problem;
+    } rows[] = {
+        {"a person naming a missing site", replace("people/a.txt", "PRAGUE", "NOWHERE"),
+         "people/a.txt:1: no site NOWHERE"},
+        {"a date with two decimals", replace("people/a.txt", "1316.4", "1316.45"),
+         "not a year with one decimal"},
+        {"a date before the atlas", replace("events/a.txt", "1683.7 |", "0999.9 |"),
+         "0999.9 lies outside 1000.0..2003.0"},
+        {"a last date before the first", replace("people/a.txt", "1378.9", "1300.0"),
+         "1316.4 comes after 1300.0"},
+        {"a Greek name missing", replace("sites/a.txt", " | Πράγα", " | Π"),
+         "missing or too short"},
+        {"a German descriptor missing", replace("people/a.txt", "de: Kaiser.\n", ""),
+         "people/a.txt:1: no \"de:\" descriptor"},
+        {"a link in a descriptor", replace("events/a.txt", "The siege.", "<a href=x>siege</a>"),
+         "has the tag <a href=x>"},
+        {"a character entity", replace("events/a.txt", "The siege.", "A &amp; B."),
+         "has a character entity"},
+        {"a bar left over", replace("people/a.txt", " | PRAGUE", " |PRAGUE"), "left over"},
+        {"a bar in a descriptor", replace("people/a.txt", "Kaiser.", "Kaiser | König."),
+         "people/a.txt:3: a \"|\" in the \"de:\" descriptor"},
+        {"a renamed city overlapping its old name", replace("cities/a.txt", "1453.5", "1453.4"),
+         "overlap"},
+        {"a message the program reads missing", replace("messages.txt", "64 |", "65 |"),
+         "no message 64"},
+        {"a site given twice", replace("sites/a.txt", "VIENNA", "PRAGUE"),
+         "site PRAGUE is defined twice"},
+        {"a city outside the map",
+         replace("cities/a.txt", "41.01 28.97 | Istanbul", "10.0 28.97 | Istanbul"),
+         "city lies outside the map"},
+        {"a narrative page beyond the pages", replace("narrative.txt", "t155", "t177"),
+         "not a narrative page"},
+        {"no region title", replace("regions.txt", "title |", "#"), "one \"title\" line, not 0"},
+        {"a Greek page missing", [](TextSources& s) { s.erase("pages/el/t170.htm"); },
+         "pages/el/t170.htm: missing"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextSources sources = WithPages();
+        row.edit(sources);
+        std::map<QString, QByteArray> files = BuilderFiles();
+        QStringList problems;
+        CompileTexts(sources, 2, files, problems);
+        EXPECT_TRUE(problems.join('\n').contains(QLatin1String(row.problem)))
+            << problems.join('\n').toStdString();
+        EXPECT_EQ(files, BuilderFiles());  // nothing written
+    }
+}
+
+TEST(AtlasTexts, PagesResolveTheirLinksAndAnchors) {
+    const struct {
+        const char* name;
+        const char* page;
+        const char* from;
+        const char* to;
+        const char* problem;  // empty: sound
+    } rows[] = {
+        {"pages as they should be", "pages/en/t150.htm", "", "", ""},
+        {"a link to an anchor that is not there", "pages/de/t150.htm", "#10820", "#10790",
+         "pages/de/t150.htm: link \"t151.htm#10790\" leads to no anchor"},
+        {"a region that is not there", "pages/el/t155.htm", "vr=1", "vr=2", "names region 2 of 1"},
+        {"a year without its anchor", "pages/en/t163.htm", "\"18000\"", "\"18001\"",
+         "pages/en/t163.htm: no anchor 18000"},
+        {"a picture that is not shipped", "pages/de/help.htm", "zmroll", "zoom",
+         "picture \"zoom.png\" is not shipped"},
+        {"a narrative move to an anchor that is not there", "narrative.txt", "14530", "14539",
+         "narrative.txt:1: pages/en/t155.htm has no anchor 14539"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextSources sources = WithPages();
+        sources[row.page].replace(row.from, row.to);
+        std::map<QString, QByteArray> files = BuilderFiles();
+        QStringList problems;
+        CompileTexts(sources, 2, files, problems);
+        if (*row.problem) {
+            EXPECT_TRUE(problems.join('\n').contains(QLatin1String(row.problem)))
+                << problems.join('\n').toStdString();
+        } else {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+            EXPECT_EQ(files["el/t150.htm"], sources["pages/el/t150.htm"]);
+        }
+    }
+}
+
+TEST(AtlasTexts, KeepsAFifthOfTheTablesFree) {
+    TextSources sources = WithPages();
+    QByteArray& people = sources["people/a.txt"];
+    const QByteArray one = people;
+    for (int i = 1; i <= 4000; ++i)
+        people += one;
+    std::map<QString, QByteArray> files = BuilderFiles();
+    QStringList problems;
+    CompileTexts(sources, 2, files, problems);
+    EXPECT_TRUE(
+        problems.contains("texts: 4001 people, more than the 4000 that leave a fifth of "
+                          "the table free"))
+        << problems.join('\n').toStdString();
+}
+
+TEST(AtlasTexts, CompilingAgainKeepsTheMapPlacesOnly) {
+    std::map<QString, QByteArray> files = BuilderFiles();
+    QStringList problems;
+    CompileTexts(WithPages(), 2, files, problems);
+    ASSERT_TRUE(problems.isEmpty());
+    int count = 0;
+    const QByteArray cut = MapPlacesOnly(files["en/places.mit"], count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(cut, mapPlaces);
+    std::map<QString, QByteArray> again = BuilderFiles();
+    CompileTexts(WithPages(), 2, again, problems);
+    EXPECT_EQ(again, files);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+
+// The text sources of the atlas (atlas/texts, format in atlas/TEXTS.md) by their path below the
+// texts folder: "sites/west.txt", "messages.txt", "pages/en/t150.htm".
+using TextSources = std::map<QString, QByteArray>;
+
+// Every source file of the texts folder; the authors' notes and ERRORS.txt are not sources.
+TextSources ReadTextSources(const QString& textsFolder);
+
+// Compiles the sources into the shipped text files of "en", "de" and "el" (one record order in
+// all three), head1.txt and hta1.txt, and the pages when the sources hold them. The sites are
+// appended to each language's places.mit in files, which holds mapPlaceCount map places.
+// Whatever is wrong goes to problems as "file:line: what"; files is changed only when nothing is.
+void CompileTexts(const TextSources& sources, int mapPlaceCount,
+                  std::map<QString, QByteArray>& files, QStringList& problems);
+
+// The builder's entry point: the sources of textsFolder compiled into files.
+void AddTextFiles(const QString& textsFolder, int mapPlaceCount,
+                  std::map<QString, QByteArray>& files, QStringList& problems);
+
+// A places.mit as the builder wrote it, before any sites: those that an earlier compilation
+// appended are cut off, as its header counts the map places.
+QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount);
+
+// The texts compiled alone, against the map places of the places.mit files in resources, and
+// loaded with the program's loaders together with the other files of resources. Returns what
+// is wrong; files holds what to write when nothing is.
+QStringList BuildTexts(const QString& textsFolder, const QString& resources,
+                       std::map<QString, QByteArray>& files);
+
+// Tells the authors what is wrong in textsFolder/ERRORS.txt, or that nothing is.
+bool WriteErrorList(const QString& textsFolder, const QStringList& problems);
