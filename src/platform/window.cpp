@@ -2,11 +2,16 @@
 
 #include "platform/graphics.h"
 #include "platform/keycodes.h"
+#include "platform/picture.h"
 #include "platform/programend.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -54,6 +59,15 @@ void Window::Open(bool visible) {
     Event_Open();
 }
 
+void Window::ShowPainted(int milliseconds) {
+    Show();
+    const QPointer<Window> self(this);  // a key or click in the events may close it
+    const QDeadlineTimer deadline(milliseconds);
+    while (self && windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (self) Refresh();
+}
+
 void Window::SetLeft(int left) {
     QRect r = geometry();
     r.moveLeft(left);
@@ -81,6 +95,11 @@ void Window::SetHeight(int height) {
 void Window::SetFullScreen(bool on) {
     setWindowState(on ? windowState() | Qt::WindowFullScreen
                       : windowState() & ~Qt::WindowFullScreen);
+}
+
+void Window::SetBackdrop(std::shared_ptr<Picture> picture) {
+    backdrop = std::move(picture);
+    update();
 }
 
 void Window::SetMouseCursor(MouseCursor shape) {
@@ -124,5 +143,19 @@ void Window::keyPressEvent(QKeyEvent* event) {
 void Window::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     Graphics g(painter, width(), height());
+    if (backdrop) g.DrawPicture(*backdrop, 0, 0);
     Event_Paint(g);
+}
+
+void Window::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    mouseTaken = Event_MouseDown(at.x(), at.y());
+    event->setAccepted(mouseTaken);
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* event) {
+    if (!mouseTaken) return event->ignore();
+    mouseTaken = false;
+    const QPoint at = event->position().toPoint();
+    Event_MouseUp(at.x(), at.y());
 }

@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class Graphics;
+class Picture;
 
 // Which window edges a control keeps its distance to when the window changes size.
 struct Locks {
@@ -70,6 +72,13 @@ public:
         raise();
     }
     void Hide() { hide(); }
+    // Shows the window and paints it before returning: a new window is painted only once the
+    // window system exposes it, so events are processed until it has, for at most milliseconds.
+    void ShowPainted(int milliseconds);
+
+    // The picture the window shows under what it paints itself; nullptr shows none.
+    void SetBackdrop(std::shared_ptr<Picture> picture);
+    const std::shared_ptr<Picture>& Backdrop() const { return backdrop; }
 
     void SetMouseCursor(MouseCursor shape);
     void Invalidate() { update(); }
@@ -87,11 +96,23 @@ protected:
         return false;
     }
     virtual void Event_Paint(Graphics& g) { (void)g; }
+    // True takes the press, so that its release reaches Event_MouseUp.
+    virtual bool Event_MouseDown(int x, int y) {
+        (void)x;
+        (void)y;
+        return false;
+    }
+    virtual void Event_MouseUp(int x, int y) {
+        (void)x;
+        (void)y;
+    }
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void FollowSize(QSize size);
@@ -105,6 +126,8 @@ private:
     QSize minimum{0, 0};
     QSize maximum{10000, 6000};
     bool menuBarVisible = true;
+    std::shared_ptr<Picture> backdrop;
+    bool mouseTaken = false;
 };
 
 // The one instance of a window class: made and opened at the first call, again after the user

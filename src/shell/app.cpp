@@ -5,12 +5,19 @@
 #include "data/loadatlasdata.h"
 #include "data/loadtexttables.h"
 #include "data/viewstate.h"
+#include "platform/menubar.h"
 #include "platform/messagebox.h"
 #include "platform/picture.h"
 #include "platform/programend.h"
 #include "platform/randomgenerator.h"
+#include "shell/commandhost.h"
 #include "shell/crashmessage.h"
+#include "shell/menubarosx.h"
 #include "shell/settingsfile.h"
+#include "shell/splash.h"
+
+#include <array>
+#include <stdexcept>
 
 namespace {
 
@@ -56,10 +63,123 @@ void App::Event_Open() {
     atlasValues.gamma = 1.0;
 
     // Shown while the atlas files load.
-    std::shared_ptr<Picture> splash =
-        LoadEmbeddedPicture("kyv-" + atlasValues.language + "-full.png");
-    if (showSplash) showSplash(std::move(splash));
+    if (showSplash) showSplash(SplashPicture(atlasValues.language));
     LoadAtlasData();
+    InstallMenuBar(nullptr);
+}
+
+CommandHost& App::Host() {
+    if (!host) throw std::logic_error("menu command without windows");
+    return *host;
+}
+
+bool App::ExportMap(int resolution, int mode) {
+    MapExport* exporter = Host().Exporter();
+    if (!exporter) return false;
+    exporter->SetResolution(resolution);
+    Host().SetMainCursor(MouseCursor::Wait);
+    exporter->SaveMap(mode);
+    Host().SetMainCursor(MouseCursor::Arrow);
+    return false;
+}
+
+bool App::_EditCopy_Action() {
+    return ExportMap(1, 1);
+}
+bool App::_PrintMapAsDisplayed_Action() {
+    return ExportMap(1, 0);
+}
+bool App::_PrintMapFiner_Action() {
+    return ExportMap(2, 0);
+}
+bool App::_PrintMapFinest_Action() {
+    return ExportMap(3, 0);
+}
+bool App::_SaveMapAsDisplayed_Action() {
+    return ExportMap(1, 2);
+}
+bool App::_SaveMapFiner_Action() {
+    return ExportMap(2, 2);
+}
+bool App::_SaveMapFinest_Action() {
+    return ExportMap(3, 2);
+}
+
+bool App::_FileQuit_Action() {
+    Host().SaveSettings();
+    Host().Quit();
+    return false;
+}
+
+bool App::_HelpAbout_Action() {
+    Host().ShowAbout();
+    return false;
+}
+
+bool App::_HelpUsing_Action() {
+    Host().ShowHelp();
+    return false;
+}
+
+bool App::_WindowMainMap_Action() {
+    Host().FocusMainMap();
+    return false;
+}
+
+bool App::_WindowNarrate_Action() {
+    Host().ShowNarrative();
+    return false;
+}
+
+bool App::_WindowOptions_Action() {
+    Host().ShowOptions();
+    return false;
+}
+
+bool App::_WindowPrefs_Action() {
+    return _WindowOptions_Action();
+}
+
+bool App::_WindowZoomIn_Action() {
+    Host().setzoom(-1);
+    return false;
+}
+
+bool App::_WindowZoomOut_Action() {
+    Host().setzoom(1);
+    return false;
+}
+
+void CreateAppObject() {
+    InstallMenuBar(menuBarOSXInstance());
+}
+
+void RegisterAppMenuHandlers(App& app) {
+    using Handler = bool (App::*)();
+    struct Binding {
+        const char* name;
+        Handler handler;
+    };
+    static constexpr std::array<Binding, 16> bindings = {{
+        {"EditCopy", &App::_EditCopy_Action},
+        {"FileQuit", &App::_FileQuit_Action},
+        {"HelpAbout", &App::_HelpAbout_Action},
+        {"HelpUsing", &App::_HelpUsing_Action},
+        {"PrintMapAsDisplayed", &App::_PrintMapAsDisplayed_Action},
+        {"PrintMapFiner", &App::_PrintMapFiner_Action},
+        {"PrintMapFinest", &App::_PrintMapFinest_Action},
+        {"SaveMapAsDisplayed", &App::_SaveMapAsDisplayed_Action},
+        {"SaveMapFiner", &App::_SaveMapFiner_Action},
+        {"SaveMapFinest", &App::_SaveMapFinest_Action},
+        {"WindowMainMap", &App::_WindowMainMap_Action},
+        {"WindowNarrate", &App::_WindowNarrate_Action},
+        {"WindowOptions", &App::_WindowOptions_Action},
+        {"WindowZoomIn", &App::_WindowZoomIn_Action},
+        {"WindowZoomOut", &App::_WindowZoomOut_Action},
+        {"WindowPrefs", &App::_WindowPrefs_Action},
+    }};
+    for (const Binding& b : bindings)
+        BindMenuHandler(QString::fromLatin1(b.name), [&app, h = b.handler] { return (app.*h)(); });
 }
 
 void BringSettingsIntoRange() {

@@ -3,12 +3,14 @@
 #include "pages/narrwin.h"
 #include "pages/narrwinpageshost.h"
 #include "platform/application.h"
+#include "platform/menubar.h"
 #include "platform/messagebox.h"
 #include "platform/programend.h"
 #include "platform/widgetmessagebox.h"
 #include "shell/app.h"
 #include "shell/settingsfile.h"
-#include "shell/splashpicture.h"
+#include "shell/splash.h"
+#include "shell/windowcommands.h"
 
 #include <exception>
 
@@ -22,11 +24,16 @@ int main(int argc, char** argv) {
     MainWindow::SetSettingsSaver(SaveSettings);
 
     App app;
-    app.showSplash = ShowSplashPicture;
+    CreateAppObject();
+    RegisterAppMenuHandlers(app);
+    WindowCommands commands;
+    app.host = &commands;
+    app.showSplash = ShowStartupSplash;
     try {
         app.Event_Open();
         MainWindowInstance();  // the default window, opened after the open step
     } catch (const std::exception& error) {
+        InstallMenuBar(nullptr);
         Event_UnhandledException(QString::fromUtf8(error.what()));
         return 1;
     }
@@ -34,5 +41,6 @@ int main(int argc, char** argv) {
     delete ExistingMainWindow();
     delete ExistingMainDlg();
     delete ExistingNarrWin();
+    delete ExistingSplash();
     return code;
 }

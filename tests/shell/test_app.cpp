@@ -3,6 +3,7 @@
 #include "data/filestore.h"
 #include "data/shippedfiles.h"
 #include "data/viewstate.h"
+#include "platform/menubar.h"
 #include "platform/picture.h"
 #include "platform/randomgenerator.h"
 #include "shell/app.h"
@@ -136,6 +137,18 @@ TEST(CrashMessageTest, ShowsTheFirst150Characters) {
     const QString message = CrashMessage(details);
     EXPECT_EQ(message.size(), 150);
     EXPECT_TRUE(message.startsWith("ERROR. Please notify Tessivane.  Stack Details: é"));
+}
+
+}  // namespace
+
+namespace {
+
+// The menu bar installed with the application object is gone when the open step ends.
+TEST_F(AppTest, OpenStepRemovesTheMenuBar) {
+    CreateAppObject();
+    ASSERT_NE(InstalledMenuBar(), nullptr);
+    app.Event_Open();
+    EXPECT_EQ(InstalledMenuBar(), nullptr);
 }
 
 }  // namespace
