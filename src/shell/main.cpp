@@ -1,3 +1,4 @@
+#include "dialog/dialogpageshost.h"
 #include "dialog/maindlg.h"
 #include "mainwindow/mainwindow.h"
 #include "pages/narrwin.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     WidgetMessageBox messageBox;
     InstallMessageBox(&messageBox);
+    DialogPagesHost pagesHost;
+    InstallPagesHost(&pagesHost);
     SetUnhandledErrorHandler(Event_UnhandledException);
     MainWindow::SetSettingsSaver(SaveSettings);
 
@@ -31,5 +34,6 @@ int main(int argc, char** argv) {
     delete ExistingMainWindow();
     delete ExistingMainDlg();
     delete ExistingNarrWin();
+    InstallPagesHost(nullptr);
     return code;
 }
