@@ -168,9 +168,16 @@ void MakePalePalette() {
 }
 
 void SelectActivePalette() {
-    const bool gray = atlasValues.colorScheme > 0;
+    const int scheme = atlasValues.colorScheme;
     for (qint64 l = 1; l <= paletteSize; ++l) {
-        atlas.palette[l] = gray ? atlas.paletteGray[l] : atlas.paletteRGB[l];
+        Color c = atlas.paletteRGB[l];
+        if (scheme == 1 || scheme == 2) c = atlas.paletteGray[l];
+        if (scheme == 3 || scheme == 4) c = atlas.palettePale[l];
+        if (scheme == 5) {
+            const EUmemtype* member = RecordAt(atlas.euMembers, l);
+            c = member && member->status ? atlas.paletteRGB[l] : atlas.palettePale[l];
+        }
+        atlas.palette[l] = c;
     }
 }
 

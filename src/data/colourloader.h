@@ -18,7 +18,9 @@ void SelectRoleColors();
 
 // The steps of LoadColours, in the order it runs them.
 void MakeRoleColors();
-void ReadColourTable();      // paletteRGB and paletteGray from "clrs.txt"
-void SpreadGrayPalette();    // pushes equal gray variants apart
-void MakePalePalette();      // palettePale, the same for every atlas
-void SelectActivePalette();  // palette from colorScheme
+void ReadColourTable();    // paletteRGB and paletteGray from "clrs.txt"
+void SpreadGrayPalette();  // pushes equal gray variants apart
+void MakePalePalette();    // palettePale, the same for every atlas
+// palette from colorScheme: colour, gray (1, 2), pale (3, 4), or in 5 colour for the members and
+// pale for the others.
+void SelectActivePalette();

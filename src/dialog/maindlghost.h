@@ -11,6 +11,7 @@ public:
     virtual int SavedLeft() = 0;
     virtual int SavedTop() = 0;
     virtual void HideNarrative() = 0;
+    virtual void InvalidateZoomControl() {}
 };
 
 // Installs host (not owned); nullptr when the main window goes.

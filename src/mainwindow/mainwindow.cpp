@@ -393,6 +393,10 @@ void MainWindow::UpdateNarrativePage(const QByteArray& address) {
     NarrWinInstance()->Update(address);
 }
 
+void MainWindow::InvalidateZoomControl() {
+    ZoomCtl->Invalidate();
+}
+
 void MainWindow::SavePlace(int left, int top) {
     saveLeft = left;
     saveTop = top;

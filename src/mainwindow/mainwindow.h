@@ -85,6 +85,7 @@ public:
     int SavedLeft() override { return saveLeft; }
     int SavedTop() override { return saveTop; }
     void HideNarrative() override;
+    void InvalidateZoomControl() override;
 
 protected:
     void Event_Open() override;

@@ -6,7 +6,7 @@
 
 // A vertical scroll bar. It keeps its value within 0 and its maximum: a maximum lowered below the
 // value, or a value set above it, leaves the value at the maximum. onValueChanged runs whenever
-// the value changes, by the user (also while the thumb is dragged) or by code, and only then.
+// the value changes, by the user (while the thumb is dragged when live) or by code, and only then.
 class ScrollBar final : public QScrollBar {
 public:
     explicit ScrollBar(QWidget* parent = nullptr);
@@ -17,6 +17,8 @@ public:
     void SetMaximum(int maximum) { setRange(0, qMax(maximum, 0)); }
     void SetPageStep(int step) { setPageStep(step); }
     void SetLineStep(int step) { setSingleStep(step); }
+    // Live: the value follows the thumb while it moves; otherwise it changes on release.
+    void SetLive(bool live) { setTracking(live); }
 
     std::function<void()> onValueChanged;
 };

@@ -1,3 +1,4 @@
+#include "dialog/dialogpageshost.h"
 #include "dialog/maindlg.h"
 #include "mainwindow/mainwindow.h"
 #include "pages/narrwin.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     WidgetMessageBox messageBox;
     InstallMessageBox(&messageBox);
-    NarrWinPagesHost pagesHost;  // without SetLocation until the options window has it
+    DialogPagesHost pagesHost;
     InstallPagesHost(&pagesHost);
     SetUnhandledErrorHandler(Event_UnhandledException);
     MainWindow::SetSettingsSaver(SaveSettings);
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
     delete ExistingMainDlg();
     delete ExistingNarrWin();
     delete ExistingSplash();
+    InstallPagesHost(nullptr);
     return code;
 }

@@ -1,0 +1,315 @@
+#include "dialog/maindlg.h"
+
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
+#include "data/viewstate.h"
+#include "engine/enginestate.h"
+#include "mainwindow/mainwindow.h"
+#include "pages/htmlvu.h"
+#include "platform/bevelbutton.h"
+#include "platform/canvas.h"
+#include "platform/checkbox.h"
+#include "platform/listbox.h"
+#include "platform/mapoutput.h"
+#include "platform/picture.h"
+#include "platform/popupmenu.h"
+#include "platform/radiobutton.h"
+#include "platform/textlabel.h"
+#include "support/programstate.h"
+#include "support/recordingmessagebox.h"
+#include "support/rgbtext.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainDlgTest : public ProgramTest {
+protected:
+    // The program in English, with the dialog shown unless asked otherwise.
+    MainDlg* Open(bool show = true) {
+        QFile settings(SettingsPath());
+        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("lang = en\r\n");
+        settings.close();
+        OpenProgram();
+        if (show) ExistingMainDlg()->show();
+        return ExistingMainDlg();
+    }
+    // A dialog made afresh, as after the user closed it.
+    MainDlg* Rebuild() {
+        delete ExistingMainDlg();
+        return MainDlgInstance();
+    }
+    static QStringList Column(const ListBox* list, int column) {
+        QStringList cells;
+        for (int r = 0; r < list->RowCount(); ++r)
+            cells.append(list->Cell(r, column));
+        return cells;
+    }
+    static QString Ui(int entry) { return QString::fromUtf8(atlas.uiText[entry]); }
+};
+
+TEST_F(MainDlgTest, OpensHiddenWithCaptionsSwitchesAndTheWhenList) {
+    MainDlg* d = Open(false);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(d->CheckBox1->text(), Ui(25));
+    EXPECT_EQ(d->PushButton3->text(), Ui(11));
+    EXPECT_EQ(d->res3->text(), Ui(23));
+    EXPECT_EQ(d->StaticText6->text(), Ui(12));
+    ASSERT_EQ(d->Qtype->count(), 3);
+    EXPECT_EQ(d->Qtype->itemText(0), Ui(3));
+    ASSERT_EQ(d->SelectCS->count(), 4);
+    EXPECT_EQ(d->SelectCS->itemText(3), Ui(45));
+    EXPECT_EQ(d->SelectReg->count(), 4);
+    EXPECT_EQ(d->SelectReg->ListIndex(), 0);
+    EXPECT_EQ(d->resolution, 0) << "res1 shows selected, but no handler ran";
+    EXPECT_TRUE(d->res1->Value());
+    for (CheckBox* c : {d->CheckBox3, d->CheckBox4, d->CheckBox5, d->CheckBox6})
+        EXPECT_TRUE(c->Value());
+    EXPECT_FALSE(d->CheckBox1->Value());
+    EXPECT_TRUE(d->CheckBox5->isEnabled());
+    EXPECT_EQ(d->CheckBox1->font().pixelSize(), 12);
+
+    EXPECT_EQ(d->Qtype->ListIndex(), 2);
+    EXPECT_EQ(d->QSortOrder->ListIndex(), 1);
+    EXPECT_EQ(Column(d->QListBox, 0),
+              (QStringList{"Northcape secedes", "Annexation of Midland", "Midland restored"}));
+    EXPECT_EQ(d->QListBox->ListIndex(), 0);
+    EXPECT_EQ(d->PriDates->text(), "1520");
+    EXPECT_EQ(d->vqx1, 3000);
+    EXPECT_EQ(d->vqy2, 1500);
+    EXPECT_EQ(d->QHTML->page.fontsize, 14);
+}
+
+TEST_F(MainDlgTest, SortsByColumnAndArrowAndSelectsTheFirstRow) {
+    MainDlg* d = Open();
+    d->Qtype->SetListIndex(0);
+    EXPECT_EQ(Column(d->QListBox, 0), (QStringList{"Aldo the Bold", "Brother Tam"}));
+    d->QSortOrder->SetListIndex(0);
+    QTest::mouseClick(d->PopupArrow1, Qt::LeftButton);
+    EXPECT_TRUE(d->SortDescending());
+    EXPECT_EQ(d->ArrowFacing(), 2);
+    EXPECT_EQ(Column(d->QListBox, 0), (QStringList{"Brother Tam", "Aldo the Bold"}));
+    EXPECT_EQ(d->QListBox->ListIndex(), 0);
+    EXPECT_EQ(d->PriDates->text(), "1505 - 1512");
+    d->Qtype->SetListIndex(1);
+    EXPECT_EQ(Column(d->QListBox, 0).first(), "Westria") << "the direction stays with a new kind";
+    QTest::mouseClick(d->PopupArrow1, Qt::LeftButton);
+    EXPECT_EQ(d->ArrowFacing(), 3);
+    EXPECT_EQ(Column(d->QListBox, 0).first(), ":Northcape") << "punctuation before letters";
+}
+
+TEST_F(MainDlgTest, StartCodesSortAsText) {
+    ListBox list;
+    for (const char* start : {"20029", "9950", "10001", "3000"})
+        list.AddRow({start, start});
+    EXPECT_EQ(list.ListIndex(), -1) << "adding rows selects nothing";
+    list.SetListIndex(0);
+    list.SortRows(1, false);
+    EXPECT_EQ(Column(&list, 1), (QStringList{"10001", "20029", "3000", "9950"}));
+    EXPECT_EQ(list.ListIndex(), 1) << "the selection stays with its row";
+    list.SortRows(-1, false);
+    EXPECT_EQ(Column(&list, 1).first(), "10001") << "no sort column: the order stays";
+    int changes = 0;
+    list.onChange = [&] { ++changes; };
+    list.DeleteAllRows();
+    EXPECT_EQ(changes, 1) << "the selection ended";
+}
+
+TEST_F(MainDlgTest, EmptiedListDropsTheEntryBox) {
+    MainDlg* d = Open();
+    d->QListBox->DeleteAllRows();
+    EXPECT_EQ(d->vqx2, -1);
+    EXPECT_EQ(d->vqx1, 3000) << "the other edges keep their values";
+}
+
+TEST_F(MainDlgTest, RebuiltDialogKeepsTheSchemeOfItsRow) {
+    Open();
+    const struct { int before, after; } cases[] = {{4, 4}, {3, 4}, {1, 2}, {5, 5}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        atlasValues.colorScheme = c.before;
+        Rebuild();
+        EXPECT_EQ(atlasValues.colorScheme, c.after);
+    }
+    EXPECT_EQ(Rgb(atlas.palette[2]), Rgb(atlas.paletteRGB[2]));
+    atlasValues.colorScheme = 4;
+    Rebuild();
+    EXPECT_EQ(Rgb(atlas.palette[2]), Rgb(atlas.palettePale[2]));
+    EXPECT_EQ(Rgb(atlasValues.seaColor), Rgb(atlasValues.seaColorGray));
+}
+
+TEST_F(MainDlgTest, GreekGivesTheSmallerFont) {
+    Open();
+    atlasValues.language = "el";
+    MainDlg* d = Rebuild();
+    EXPECT_EQ(d->CheckBox1->font().pixelSize(), 11);
+    EXPECT_EQ(d->SelectCS->font().pixelSize(), 11);
+    EXPECT_EQ(d->PriDates->font().pixelSize(), 11);
+    EXPECT_TRUE(d->PriDates->font().bold());
+}
+
+TEST_F(MainDlgTest, CitiesSwitchEnablesCityNames) {
+    MainDlg* d = Open();
+    d->CheckBox4->SetValue(false);
+    EXPECT_FALSE(display.showCities);
+    EXPECT_FALSE(d->CheckBox5->isEnabled());
+    EXPECT_TRUE(d->CheckBox5->Value());
+    d->CheckBox4->SetValue(true);
+    EXPECT_TRUE(d->CheckBox5->isEnabled());
+    EXPECT_TRUE(display.showCityNames);
+}
+
+TEST_F(MainDlgTest, RegionPopupAndOverviewDragShowTheirBoxes) {
+    MainDlg* d = Open();
+    d->SelectReg->SetListIndex(2);  // Midland 1400 500 2600 2500
+    EXPECT_EQ(view.viewMapX, 2000);
+    EXPECT_EQ(view.viewMapY, 1500);
+    EXPECT_EQ(d->SelectReg->ListIndex(), 0);
+    EXPECT_GE(view.zoomIndex, 7);
+    EXPECT_EQ(view.scale, atlas.zoomTable[view.zoomIndex]);
+
+    QTest::mouseClick(d->VuReg, Qt::LeftButton, {}, QPoint(20, 30));
+    EXPECT_EQ(view.viewMapX, (20 - 11) * 166);
+    EXPECT_EQ(view.viewMapY, (30 - 13) * 166);
+    EXPECT_EQ(view.zoomIndex, 7) << "a click shows a point at the finest entry";
+    EXPECT_EQ(d->vdragx, -1);
+    EXPECT_EQ(d->vmx1, qint64((20 - view.viewScreenX) / view.scale + view.viewMapX));
+
+    d->SetLocation(0, 0, 4000, 3000, false);
+    EXPECT_EQ(view.viewMapX, 2000) << "without redraw the view values change all the same";
+}
+
+TEST_F(MainDlgTest, LocationDateMovesTheDateToTheMiddle) {
+    MainDlg* d = Open();
+    d->Qtype->SetListIndex(0);  // Aldo 14900-15400 after sorting by start
+    ASSERT_EQ(d->QListBox->Cell(0, 0), "Aldo the Bold");
+    QTest::mouseClick(d->PushButton3, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(view.curDate, 1515.0);
+    EXPECT_EQ(view.viewMapX, 2000) << "Midland's box";
+}
+
+// Writes where the test says and prints into a PDF file; can cancel or fail.
+class FileOutput final : public PictureOutput {
+public:
+    explicit FileOutput(QString folder) : folder(std::move(folder)) { InstallPictureOutput(this); }
+    ~FileOutput() override { InstallPictureOutput(nullptr); }
+
+    OutputResult Print(const std::function<std::shared_ptr<Picture>()>& make,
+                       const std::function<double(double, double)>& fit) override {
+        if (cancel) return OutputResult::Cancelled;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder + "/map.pdf");
+        return PrintOnPrinter(printer, *make(), [&](double pw, double ph) {
+            fitted = fit(pw, ph);
+            return fitted;
+        });
+    }
+    OutputResult SaveAsPng(const Picture& picture, const QString& defaultName) override {
+        offered = defaultName;
+        if (cancel) return OutputResult::Cancelled;
+        return SavePngTo(picture, folder + "/" + (badPath ? "missing/x.png" : "map.png"));
+    }
+
+    QString folder;
+    QString offered;
+    double fitted = 0.0;
+    bool cancel = false;
+    bool badPath = false;
+};
+
+struct ViewValues {
+    double scale, x, y;
+    bool operator==(const ViewValues&) const = default;
+};
+ViewValues CurrentView() {
+    return {view.scale, view.viewScreenX, view.viewScreenY};
+}
+
+TEST_F(MainDlgTest, ExportsFramedPicturesWithTheCaptionStrip) {
+    MainDlg* d = Open();
+    MainWindow* w = ExistingMainWindow();
+    QTemporaryDir folder;
+    FileOutput output(folder.path());
+    RecordingMessageBox messages;
+    const ViewValues before = CurrentView();
+    const int cw = w->MapCanvas->width(), ch = w->MapCanvas->height();
+    for (int resolution : {1, 2, 3}) {
+        SCOPED_TRACE(resolution);
+        const int k = resolution == 1 ? 1 : resolution == 2 ? 2 : 4;
+        d->resolution = resolution;
+        d->SaveMap(2);
+        EXPECT_EQ(CurrentView(), before);
+        const QImage png(folder.filePath("map.png"));
+        ASSERT_EQ(png.size(), QSize(k * cw, k * ch));
+        const int W = png.width(), H = png.height(), strip = 13 * k;
+        EXPECT_EQ(Rgb(png.pixel(0, H / 3) & 0xFFFFFF), Rgb(0x000000)) << "left frame";
+        EXPECT_EQ(Rgb(png.pixel(W - 1, H / 3) & 0xFFFFFF), Rgb(0x000000)) << "right frame";
+        EXPECT_EQ(Rgb(png.pixel(W / 3, 0) & 0xFFFFFF), Rgb(0x000000)) << "top frame";
+        EXPECT_EQ(Rgb(png.pixel(W / 3, H - strip - 1) & 0xFFFFFF), Rgb(0x000000)) << "frame bottom";
+        EXPECT_EQ(Rgb(png.pixel(W - 2, H - strip) & 0xFFFFFF), Rgb(0xFFFFFF)) << "strip";
+        EXPECT_EQ(Rgb(png.pixel(W - 2, H - 1) & 0xFFFFFF), Rgb(0xFFFFFF)) << "strip";
+    }
+    EXPECT_EQ(output.offered, Ui(46) + "1831.png");
+    EXPECT_EQ(messages.messages, QStringList(3, Ui(28)));
+}
+
+TEST_F(MainDlgTest, PrintsToTheFitAndCopiesToTheClipboard) {
+    MainDlg* d = Open();
+    QTemporaryDir folder;
+    FileOutput output(folder.path());
+    RecordingMessageBox messages;
+    d->SaveMap(0);
+    EXPECT_GT(QFileInfo(folder.filePath("map.pdf")).size(), 0);
+    QPrinter page(QPrinter::HighResolution);
+    page.setOutputFormat(QPrinter::PdfFormat);
+    const QRect area = page.pageLayout().paintRectPixels(page.resolution());
+    const double wid = d->ExportWidth(), ht = d->ExportHeight();
+    const double expected =
+        wid / ht < double(area.width()) / area.height() ? area.height() / ht : area.width() / wid;
+    EXPECT_DOUBLE_EQ(output.fitted, expected);
+
+    InstallPictureOutput(nullptr);
+    d->resolution = 2;
+    d->SaveMap(1);
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(d->ExportWidth(), d->ExportHeight()));
+    EXPECT_EQ(messages.messages, (QStringList{Ui(26), Ui(27)}));
+}
+
+TEST_F(MainDlgTest, CancelledAndFailedExportsRestoreTheView) {
+    MainDlg* d = Open();
+    QTemporaryDir folder;
+    FileOutput output(folder.path());
+    RecordingMessageBox messages;
+    const ViewValues before = CurrentView();
+    output.cancel = true;
+    d->resolution = 3;
+    for (int mode : {0, 2}) {
+        d->SaveMap(mode);
+        EXPECT_EQ(CurrentView(), before);
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+    output.cancel = false;
+    output.badPath = true;
+    d->SaveMap(2);
+    EXPECT_EQ(CurrentView(), before);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_NE(messages.messages[0], Ui(28)) << "a failure is never reported as success";
+    output.badPath = false;
+    atlas.uiText[28] = "";
+    d->SaveMap(2);
+    EXPECT_EQ(messages.messages.size(), 1) << "an empty entry shows nothing";
+}
+
+}  // namespace

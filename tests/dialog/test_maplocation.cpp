@@ -1,0 +1,83 @@
+#include "dialog/maplocation.h"
+
+#include "data/atlastables.h"
+#include "data/viewstate.h"
+#include "dialog/zoomtablefixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+class MapLocationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetAtlasTables();
+        ResetViewState();
+        FillZoomTable();
+        view.viewScreenX = 420;
+        view.viewScreenY = 320;
+    }
+};
+
+TEST_F(MapLocationTest, OverviewPixelsAndMapUnits) {
+    EXPECT_EQ(vux(0), 11);
+    EXPECT_EQ(vuy(0), 13);
+    EXPECT_EQ(vux(166), 12);
+    EXPECT_EQ(vux(165.9), 11);
+    EXPECT_EQ(vux(-1826), 0);
+    EXPECT_EQ(vux(-1827), 0) << "cut toward zero, not down";
+    EXPECT_EQ(vux(-2000), -1);
+    EXPECT_EQ(unvux(0), -1826);
+    EXPECT_EQ(unvuy(0), -2158);
+    EXPECT_EQ(unvux(vux(1660)), 1660);
+}
+
+TEST_F(MapLocationTest, TruncationNeverLeavesTheIntegerRange) {
+    EXPECT_EQ(TruncToInt(-1.8), -1);
+    EXPECT_EQ(TruncToInt(12.9), 12);
+    EXPECT_EQ(TruncToInt(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(TruncToInt(std::numeric_limits<double>::infinity()),
+              std::numeric_limits<qint32>::max());
+    EXPECT_EQ(TruncToInt(-1e300), std::numeric_limits<qint32>::min());
+    EXPECT_EQ(vux(1e300), std::numeric_limits<qint32>::max());
+}
+
+struct FitCase {
+    const char* name;
+    double x1, y1, x2, y2;
+    qint64 zoomIndex;
+};
+
+// On an 800 x 600 canvas, the view centre at (420, 320) of the picture.
+TEST_F(MapLocationTest, ChoosesTheFinestEntryThatFits) {
+    const FitCase cases[] = {
+        {"a zero box: the finest entry", 1000, 2000, 1000, 2000, 7},
+        {"swapped corners pass at every entry", 5000, 9000, -5000, -9000, 7},
+        {"a box 20000 wide first fits at 0.04", -10000, 0, 10000, 0, 15},
+        {"a box 8200 high first fits at 0.064", 0, -4100, 0, 4100, 13},
+        {"a huge box: the coarsest entry", -1e7, -1e7, 1e7, 1e7, 22},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FitViewToBox(c.x1, c.y1, c.x2, c.y2, 800, 600);
+        EXPECT_EQ(view.zoomIndex, c.zoomIndex);
+        EXPECT_EQ(view.scale, atlas.zoomTable[c.zoomIndex]);
+        EXPECT_EQ(view.viewMapX, (c.x1 + c.x2) / 2);
+        EXPECT_EQ(view.viewMapY, (c.y1 + c.y2) / 2);
+        EXPECT_EQ(view.viewScreenX, 420);
+    }
+}
+
+TEST_F(MapLocationTest, ZoomLimitsOutsideTheTableStayInside) {
+    view.zoomIndexMin = -3;
+    view.zoomIndexMax = 99;
+    FitViewToBox(0, 0, 0, 0, 800, 600);
+    EXPECT_EQ(view.zoomIndex, 1);
+    FitViewToBox(-1e9, 0, 1e9, 0, 800, 600);
+    EXPECT_EQ(view.zoomIndex, 30);
+}
+
+}  // namespace
