@@ -11,15 +11,26 @@
 #include "pages/narrwin.h"
 #include "platform/canvas.h"
 #include "platform/programend.h"
+#include "shell/mapexport.h"
 #include "shell/settingsfile.h"
 #include "shell/splash.h"
 
 #include <algorithm>
 
+namespace {
+
+// The options window's export as the menu commands ask for it.
+class DialogExport final : public MapExport {
+public:
+    void SetResolution(int resolution) override { MainDlgInstance()->resolution = resolution; }
+    void SaveMap(int mode) override { MainDlgInstance()->SaveMap(mode); }
+};
+
+}  // namespace
+
 MapExport* WindowCommands::Exporter() {
-    // The options window cannot export yet; made all the same, hidden, as the export asks.
-    MainDlgInstance();
-    return nullptr;
+    static DialogExport exporter;
+    return &exporter;
 }
 
 void WindowCommands::SetMainCursor(MouseCursor shape) {
@@ -36,13 +47,7 @@ void WindowCommands::Quit() {
 
 // The main window's own zoom step takes this place once it has one.
 void WindowCommands::setzoom(int direction) {
-    MainWindow* w = MainWindowInstance();
-    view.zoomIndex = direction > 0 ? std::min(view.zoomIndex + 1, view.zoomIndexMax)
-                                   : std::max(view.zoomIndex - 1, view.zoomIndexMin);
-    view.scale = atlas.zoomTable[view.zoomIndex];
-    RenderMap(engine.mapPicture, true);
-    w->MapCanvas->Invalidate();
-    w->ZoomCtl->Invalidate();
+    MainWindowInstance()->setzoom(direction);
 }
 
 void WindowCommands::FocusMainMap() {
