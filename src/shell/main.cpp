@@ -1,3 +1,5 @@
+#include "data/atlasvalues.h"
+#include "data/filestore.h"
 #include "dialog/maindlg.h"
 #include "mainwindow/mainwindow.h"
 #include "pages/narrwin.h"
@@ -17,9 +19,14 @@ int main(int argc, char** argv) {
     InstallMessageBox(&messageBox);
     SetUnhandledErrorHandler(Event_UnhandledException);
     MainWindow::SetSettingsSaver(SaveSettings);
+    MainWindow::SetSplashShower([] {
+        ShowSplashPicture(LoadEmbeddedPicture("kyv-" + atlasValues.language + "-full.png"), true);
+    });
 
     App app;
-    app.showSplash = ShowSplashPicture;
+    app.showSplash = [](std::shared_ptr<Picture> picture) {
+        ShowSplashPicture(std::move(picture));
+    };
     try {
         app.Event_Open();
         MainWindowInstance();  // the default window, opened after the open step

@@ -14,7 +14,7 @@ constexpr int splashMilliseconds = 20000;
 
 class SplashBox final : public Window {
 public:
-    explicit SplashBox(std::shared_ptr<Picture> picture) {
+    SplashBox(std::shared_ptr<Picture> picture, bool staysOpen) {
         WindowDesign design;
         design.width = picture->Width();
         design.height = picture->Height();
@@ -33,7 +33,7 @@ public:
         move((screen.width() - design.width) / 2, (screen.height() - design.height) / 2);
         timer.onAction = [this] { close(); };
         timer.SetPeriod(splashMilliseconds);
-        timer.SetMode(Timer::Mode::Single);
+        timer.SetMode(staysOpen ? Timer::Mode::Off : Timer::Mode::Single);
     }
 
 protected:
@@ -50,10 +50,10 @@ QPointer<SplashBox> shown;
 
 }  // namespace
 
-void ShowSplashPicture(std::shared_ptr<Picture> picture) {
+void ShowSplashPicture(std::shared_ptr<Picture> picture, bool staysOpen) {
     if (!picture) return;
     if (shown) shown->close();
-    shown = new SplashBox(std::move(picture));
+    shown = new SplashBox(std::move(picture), staysOpen);
     shown->show();
     shown->Refresh();
 }
