@@ -207,7 +207,8 @@ TEST_F(MainWindowTest, DrawnButtonsShowTheirHoverAndTakeTheirPress) {
         EXPECT_EQ(w->BStatus, 1);
         EXPECT_EQ(button->MouseCursorShape(), MouseCursor::Finger);
         const QImage lit = button->grab().toImage();
-        EXPECT_EQ(Rgb(lit.pixel(0, 0) & colorMask), "#202020");
+        // A corner that no glyph covers.
+        EXPECT_EQ(Rgb(lit.pixel(lit.width() - 1, lit.height() - 1) & colorMask), "#202020");
         SendEnterAndLeave(button, false);
         EXPECT_EQ(w->BStatus, 0);
         EXPECT_EQ(button->MouseCursorShape(), MouseCursor::Arrow);
