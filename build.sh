@@ -9,6 +9,7 @@ cd "$(dirname "$0")"
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 libsqlite3-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
+fuzz_targets=(fuzz_numbers fuzz_atlasfile fuzz_chain fuzz_settings fuzz_page fuzz_linkcommand)
 
 install_missing() {
     local missing=()
@@ -31,13 +32,13 @@ fuzz() {
     local seconds=$1
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DSAECULORA_SANITIZE=ON -DSAECULORA_FUZZ=ON -DSAECULORA_TESTS=OFF
-    cmake --build build-fuzz -j "$jobs" --target fuzz_numbers fuzz_atlasfile fuzz_chain
+    cmake --build build-fuzz -j "$jobs" --target "${fuzz_targets[@]}"
     rm -rf build-fuzz/corpus && tests/fuzz/seedcorpus.sh build-fuzz/corpus
     export QT_QPA_PLATFORM=offscreen
     export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
     export UBSAN_OPTIONS=print_stacktrace=1
     mkdir -p build-fuzz/findings
-    for target in fuzz_numbers fuzz_atlasfile fuzz_chain; do
+    for target in "${fuzz_targets[@]}"; do
         echo "fuzzing $target for $seconds s"
         local status=0
         (cd build-fuzz/findings && ../tests/fuzz/$target -max_total_time="$seconds" \

@@ -29,13 +29,16 @@ bool ReadRecord(RecordLines& lines, qsizetype lineCount) {
 constexpr std::string_view borderKinds = "iosdku";
 constexpr std::string_view membershipKinds = "io";
 
-// One token per entry, a kind letter followed by a date code: family + kind + id.
+// One token per entry, a kind letter followed by a date code: family + kind + id. The date is
+// read as the full evaluation reads it: memberships by their leading decimal number, borders by
+// their trailing digits.
 void AppendKindTokens(char family, std::string_view kinds, qint64 id, const QByteArray& history) {
     for (const QByteArray& entry : SplitAtBlanks(history)) {
         // An empty entry has no kind and the date code 0, which files nothing.
         if (entry.isEmpty() || kinds.find(entry[0]) == std::string_view::npos) continue;
         const QByteArray code = QByteArray(1, family) + entry.left(1);
-        AppendToken(ParseInt(QByteArrayView(entry).sliced(1)), Token(code, id));
+        const QByteArrayView date = QByteArrayView(entry).sliced(1);
+        AppendToken(family == 'e' ? DecimalDateCode(date) : ParseInt(date), Token(code, id));
     }
 }
 

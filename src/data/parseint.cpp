@@ -57,3 +57,9 @@ double ParseDecimal(QByteArrayView text) {
     const std::from_chars_result read = std::from_chars(first, last, value);
     return read.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
+
+qint64 DecimalDateCode(QByteArrayView text) {
+    constexpr double farBeyond = 1e15;  // far beyond every date code, well within 64 bits
+    const double value = std::ceil(ParseDecimal(text));
+    return std::abs(value) < farBeyond ? qint64(value) : 0;
+}

@@ -10,3 +10,8 @@ qint64 ParseInt(QByteArrayView text);
 // The decimal number (sign, digits, point, exponent) at the start of the trimmed text, ignoring
 // what follows it; 0 when there is none or it is not finite.
 double ParseDecimal(QByteArrayView text);
+
+// The first date code at which an entry dated by text counts when its leading decimal number is
+// compared with the date code: that number rounded up; 0 (no date code) when there is none or it
+// is far beyond every date. Filing a token with it makes a step agree with a jump.
+qint64 DecimalDateCode(QByteArrayView text);

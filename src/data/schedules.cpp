@@ -32,12 +32,14 @@ void ReadScheduleFile(QByteArrayView name, qint64 lastIndex, const StoreRecord& 
 }
 
 // Each entry is a date code, ",", a marker byte and the new reference; the old reference is the
-// previous entry's, "0" for the first.
+// previous entry's, "0" for the first. The date is read as the full evaluation reads it, by its
+// leading decimal number.
 void FileClickNameTokens(qint64 n, QByteArrayView evodata) {
     QByteArray oldValue = "0";
     for (const QByteArray& entry : SplitAtBlanks(evodata)) {
         const QByteArray newValue = entry.mid(entry.indexOf(',') + 2);
-        AppendToken(ParseInt(BeforeFirst(entry, ',')), ValueToken("zc", n, oldValue, newValue));
+        AppendToken(DecimalDateCode(BeforeFirst(entry, ',')),
+                    ValueToken("zc", n, oldValue, newValue));
         oldValue = newValue;
     }
 }

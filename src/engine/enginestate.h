@@ -5,8 +5,19 @@
 #include <QByteArray>
 
 #include <memory>
+#include <optional>
 
 class Picture;
+
+// Everything the base layer depends on but the geometry, which is loaded once: the view, the
+// picture's size and the colours of the ground and of the water and its lines.
+struct BaseLayerKey {
+    double viewMapX, viewMapY, viewScreenX, viewScreenY, scale, rotationCos, rotationSin;
+    int width, height;
+    Color land, sea, lake, coast, river;
+    int colorScheme;
+    bool operator==(const BaseLayerKey&) const = default;
+};
 
 // The map engine's own values: active list counts, redraw flags, the banner and the pictures.
 struct EngineState {
@@ -25,6 +36,10 @@ struct EngineState {
     std::shared_ptr<Picture> mapPicture;  // the map as shown
     std::shared_ptr<Picture> mapCache;    // the same without the text layer
     std::shared_ptr<Picture> baseCache;   // land, geographic lines and water only
+    // What baseCache was last drawn for, and the picture it was drawn into: the main window may
+    // put a new one in its place.
+    std::optional<BaseLayerKey> baseCacheKey;
+    std::weak_ptr<Picture> baseCacheDrawn;
     std::shared_ptr<Picture> bannerPicture;
     int mapWidth = 0;
     int mapHeight = 0;

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,19 +42,83 @@ bool NearZone(double x1, double y1, double x2, double y2, const zonetype& r) {
            y1 < r.y2 + markMargin;
 }
 
+// Copies the base layer into each queued rectangle, row by row: a burst queues hundreds.
 void RestoreZones(Picture& cache) {
     if (!engine.baseCache) return;
+    const Picture& base = *engine.baseCache;
+    const qint64 width = std::min(cache.Width(), base.Width());
+    const qint64 height = std::min(cache.Height(), base.Height());
+    QRgb* const rows = cache.PixelRows();
+    const qsizetype stride = cache.RowStride();
     for (qint64 i = 1; i <= engine.repaintCount; ++i) {
         const zonetype& r = RepaintBox(i);
-        const int x = int(r.x1);
-        const int y = int(r.y1);
-        const int w = int(r.x2 - r.x1) + 1;
-        const int h = int(r.y2 - r.y1) + 1;
-        cache.DrawPicture(*engine.baseCache, x, y, w, h, x, y, w, h);
+        const qint64 x1 = std::max<qint64>(TruncatePixel(r.x1), 0);
+        const qint64 y1 = std::max<qint64>(TruncatePixel(r.y1), 0);
+        const qint64 x2 = std::min(TruncatePixel(r.x2), width - 1);
+        const qint64 y2 = std::min(TruncatePixel(r.y2), height - 1);
+        for (qint64 y = y1; y <= y2 && x1 <= x2; ++y) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(base.Image().constScanLine(int(y)));
+            std::copy(from + x1, from + x2 + 1, rows + y * stride + x1);
+        }
     }
 }
 
-void MarkBordersNearZones() {
+// The queued rectangles, grown by markMargin, filed by the cells of a coarse grid over the picture
+// that they meet, so that the marking tests a box only against the rectangles near it.
+class ZoneGrid {
+public:
+    ZoneGrid() {
+        // Queued rectangles are clipped to 0..mapWidth and 0..mapHeight; grown they reach
+        // markMargin beyond.
+        columns = CellOf(engine.mapWidth + markMargin) + 1;
+        rows = CellOf(engine.mapHeight + markMargin) + 1;
+        cells.resize(std::size_t(columns) * std::size_t(rows));
+        for (qint64 i = 1; i <= engine.repaintCount; ++i) {
+            const zonetype& r = RepaintBox(i);
+            ForEachCell(r.x1 - markMargin, r.y1 - markMargin, r.x2 + markMargin, r.y2 + markMargin,
+                        [&](std::vector<qint64>& cell) { cell.push_back(i); });
+        }
+    }
+
+    // Whether the box (x1, y1)-(x2, y2) overlaps a grown rectangle that near(rectangle) accepts.
+    template <typename Near>
+    bool AnyNear(double x1, double y1, double x2, double y2, Near near) {
+        bool found = false;
+        // The cells of the box with its corners in order; the test itself takes it as given.
+        ForEachCell(
+            std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2),
+            [&](const std::vector<qint64>& cell) {
+                for (qint64 i : cell)
+                    if (!found && NearZone(x1, y1, x2, y2, RepaintBox(i)) && near(RepaintBox(i)))
+                        found = true;
+            });
+        return found;
+    }
+
+private:
+    static constexpr double cellSize = 32.0;
+    static constexpr double origin = -markMargin - 1.0;
+
+    static int CellOf(double v) {
+        return int(std::floor((std::clamp(v, origin, 1e9) - origin) / cellSize));
+    }
+
+    template <typename Visit>
+    void ForEachCell(double x1, double y1, double x2, double y2, Visit visit) {
+        if (!(x2 >= origin && y2 >= origin)) return;  // also for NaN
+        const int c1 = std::min(CellOf(x1), columns - 1), c2 = std::min(CellOf(x2), columns - 1);
+        const int r1 = std::min(CellOf(y1), rows - 1), r2 = std::min(CellOf(y2), rows - 1);
+        for (int r = r1; r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                visit(cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)]);
+    }
+
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::vector<qint64>> cells;
+};
+
+void MarkBordersNearZones(ZoneGrid& zones) {
     for (qint64 k = 1; k <= ActiveBorderCount(); ++k) {
         const zonetype* b = RecordAt(atlas.borderBoxes, k);
         if (atlas.borderDirty[k] || !b) continue;
@@ -60,30 +126,36 @@ void MarkBordersNearZones() {
         const double sy1 = MapToScreenY(b->y1);
         const double sx2 = MapToScreenX(b->x2);
         const double sy2 = MapToScreenY(b->y2);
-        for (qint64 i = 1; i <= engine.repaintCount; ++i) {
-            if (NearZone(sx1, sy1, sx2, sy2, RepaintBox(i))) {
-                atlas.borderDirty[k] = true;
-                engine.bordersChanged = true;
-                break;
-            }
+        if (zones.AnyNear(sx1, sy1, sx2, sy2, [](const zonetype&) { return true; })) {
+            atlas.borderDirty[k] = true;
+            engine.bordersChanged = true;
         }
     }
 }
 
-bool SeedNearZones(const SeedPoint& seed) {
-    if (!(view.scale * seed.size > 0.05)) return false;
-    const double px = MapToScreenRotX(seed.x, seed.y);
-    const double py = MapToScreenRotY(seed.x, seed.y);
-    for (qint64 i = 1; i <= engine.repaintCount; ++i)
-        if (NearZone(px, py, px, py, RepaintBox(i))) return true;
-    return false;
-}
-
-void MarkAreasNearZones() {
+// An area is near a rectangle when one of its seeds large enough at this scale is: the box of
+// those seeds finds the rectangles worth testing seed by seed.
+void MarkAreasNearZones(ZoneGrid& zones) {
+    std::vector<std::pair<double, double>> points;
     for (qint64 m = 1; m <= ActivePointCount(); ++m) {
         if (atlas.pointDirty[m]) continue;
-        const std::vector<SeedPoint>& seeds = AreaSeeds(atlas.activePoints[m]);
-        if (std::any_of(seeds.begin(), seeds.end(), SeedNearZones)) {
+        points.clear();
+        for (const SeedPoint& seed : AreaSeeds(atlas.activePoints[m])) {
+            if (!(view.scale * seed.size > 0.05)) continue;
+            points.emplace_back(MapToScreenRotX(seed.x, seed.y), MapToScreenRotY(seed.x, seed.y));
+        }
+        if (points.empty()) continue;
+        double x1 = points[0].first, x2 = x1, y1 = points[0].second, y2 = y1;
+        for (const auto& [px, py] : points) {
+            x1 = std::min(x1, px), x2 = std::max(x2, px);
+            y1 = std::min(y1, py), y2 = std::max(y2, py);
+        }
+        auto seedNear = [&](const zonetype& r) {
+            return std::any_of(points.begin(), points.end(), [&](const auto& p) {
+                return NearZone(p.first, p.second, p.first, p.second, r);
+            });
+        };
+        if (zones.AnyNear(x1, y1, x2, y2, seedNear)) {
             atlas.pointDirty[m] = true;
             engine.pointsChanged = true;
         }
@@ -148,8 +220,9 @@ void RedrawDirtyRects() {
     if (cache) {
         if (engine.repaintCount > 0) {
             RestoreZones(*cache);
-            MarkBordersNearZones();
-            MarkAreasNearZones();
+            ZoneGrid zones;
+            MarkBordersNearZones(zones);
+            MarkAreasNearZones(zones);
         }
         if (engine.bordersChanged) DrawMarkedBorders(*cache);
         if (engine.pointsChanged) FillMarkedAreas(*cache);

@@ -34,15 +34,49 @@ ScreenPoint ToScreen(double x, double y) {
 
 // Whether no sample of the segment, nor of its copies one pixel left or up, can truncate onto
 // the picture.
-bool SegmentOffPicture(const Picture& pic, ScreenPoint a, ScreenPoint b) {
+bool SegmentOffPicture(const PixelCanvas& canvas, ScreenPoint a, ScreenPoint b) {
     return std::max(a.x, b.x) <= -1.0 || std::max(a.y, b.y) <= -1.0 ||
-           std::min(a.x, b.x) >= pic.Width() + 1.0 || std::min(a.y, b.y) >= pic.Height() + 1.0;
+           std::min(a.x, b.x) >= double(canvas.width) + 1.0 ||
+           std::min(a.y, b.y) >= double(canvas.height) + 1.0;
 }
 
-void DrawSegment(Picture& pic, ScreenPoint a, ScreenPoint b, Color c) {
-    DrawLinePixels(pic, TruncatePixel(a.x), TruncatePixel(a.y), TruncatePixel(b.x),
-                   TruncatePixel(b.y), c);
+// Whether no segment of the polyline, its ends moved by up to margin - 1 pixels, can reach the
+// picture. The box of its corners holds every point's screen position up to rounding, which the
+// margin covers.
+bool LineOffPicture(const PixelCanvas& canvas, const Polyline& line, double margin) {
+    const ScreenPoint corners[] = {ToScreen(line.x1, line.y1), ToScreen(line.x2, line.y1),
+                                   ToScreen(line.x1, line.y2), ToScreen(line.x2, line.y2)};
+    double x1 = corners[0].x, x2 = x1, y1 = corners[0].y, y2 = y1;
+    for (const ScreenPoint& p : corners) {
+        x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+        y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+    }
+    return x2 <= -margin || y2 <= -margin || x1 >= double(canvas.width) + margin ||
+           y1 >= double(canvas.height) + margin;
 }
+
+// Draws the segments of a polyline one after another in one colour. A segment that stays on the
+// pixel where the last one ended sets nothing new and is skipped: seen from afar most are such.
+class SegmentPen {
+public:
+    SegmentPen(const PixelCanvas& canvas, Color c) : canvas(canvas), c(c) {}
+
+    void Draw(ScreenPoint a, ScreenPoint b) {
+        const qint64 ax = TruncatePixel(a.x), ay = TruncatePixel(a.y);
+        const qint64 bx = TruncatePixel(b.x), by = TruncatePixel(b.y);
+        if (drawn && ax == bx && ay == by && bx == lastX && by == lastY) return;
+        DrawLinePixels(canvas, ax, ay, bx, by, c);
+        drawn = true;
+        lastX = bx;
+        lastY = by;
+    }
+
+private:
+    const PixelCanvas& canvas;
+    Color c;
+    bool drawn = false;
+    qint64 lastX = 0, lastY = 0;
+};
 
 // Lengthens a free end of a segment by ext pixels, away from its other end, so that it meets the
 // line it stops short of. An end with a line on its half of the segment is not free.
@@ -82,6 +116,7 @@ std::optional<Color> FeatureColor(const QByteArray& head) {
 }
 
 void DrawGeographicFeatures(Picture& pic) {
+    const PixelCanvas canvas(pic);
     for (qint64 i = 0; i <= atlas.geoPath.upperBound; ++i) {
         if (atlas.geoPath[i].size() <= 1) continue;
         const std::optional<Color> c = FeatureColor(atlas.geoHead[i]);
@@ -89,11 +124,14 @@ void DrawGeographicFeatures(Picture& pic) {
             atlas.geoPath[i].clear();  // every later render skips it at once
             continue;
         }
-        const std::vector<MapPoint>& points = GeoPoints(i);
-        for (std::size_t j = 1; j < points.size(); ++j) {
-            const ScreenPoint a = ToScreen(points[j - 1].x, points[j - 1].y);
-            const ScreenPoint b = ToScreen(points[j].x, points[j].y);
-            if (!SegmentOffPicture(pic, a, b)) DrawSegment(pic, a, b, *c);
+        const Polyline& line = GeoLine(i);
+        if (line.points.empty() || LineOffPicture(canvas, line, 2.0)) continue;
+        SegmentPen pen(canvas, *c);
+        ScreenPoint a = ToScreen(line.points[0].x, line.points[0].y);
+        for (std::size_t j = 1; j < line.points.size(); ++j) {
+            const ScreenPoint b = ToScreen(line.points[j].x, line.points[j].y);
+            if (!SegmentOffPicture(canvas, a, b)) pen.Draw(a, b);
+            a = b;
         }
     }
 }
@@ -164,20 +202,25 @@ bool BorderBoxMeets(const zonetype& box, double width, double height) {
 }
 
 bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
-    const std::vector<MapPoint>& points = BorderPoints(borderId);
+    const Polyline& line = BorderLine(borderId);
+    const std::vector<MapPoint>& points = line.points;
     if (points.size() < 2) return false;
+    // A free end may grow by gapLength; a double border adds a copy one pixel off.
+    const PixelCanvas canvas(pic);
+    if (LineOffPicture(canvas, line, gapLength + 2.0)) return true;
     const bool thick = borderId < 0 && view.scale > 0.03;
     const std::size_t last = points.size() - 1;
+    SegmentPen pen(canvas, c), leftPen(canvas, c), upPen(canvas, c);
     ScreenPoint start = ToScreen(points[0].x, points[0].y);
     for (std::size_t j = 1; j <= last; ++j) {
         ScreenPoint end = ToScreen(points[j].x, points[j].y);
         if (gapLength > 0 && j == 1) CloseGap(pic, start, end, gapLength);
         if (gapLength > 0 && j == last) CloseGap(pic, end, start, gapLength);
-        if (!SegmentOffPicture(pic, start, end)) {
-            DrawSegment(pic, start, end, c);
+        if (!SegmentOffPicture(canvas, start, end)) {
+            pen.Draw(start, end);
             if (thick) {
-                DrawSegment(pic, {start.x - 1, start.y}, {end.x - 1, end.y}, c);
-                DrawSegment(pic, {start.x, start.y - 1}, {end.x, end.y - 1}, c);
+                leftPen.Draw({start.x - 1, start.y}, {end.x - 1, end.y});
+                upPen.Draw({start.x, start.y - 1}, {end.x, end.y - 1});
             }
         }
         start = end;
@@ -239,7 +282,16 @@ bool RepairSeams(Picture& pic, const zonetype& rect) {
     return filled;
 }
 
-void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
+namespace {
+
+BaseLayerKey CurrentBaseKey(const Picture& pic) {
+    const AtlasValues& a = atlasValues;
+    return {view.viewMapX,    view.viewMapY,    view.viewScreenX, view.viewScreenY, view.scale,
+            view.rotationCos, view.rotationSin, pic.Width(),      pic.Height(),     a.landColor,
+            a.seaColor,       a.lakeColor,      a.coastColor,     a.riverColor,     a.colorScheme};
+}
+
+void Render(const std::shared_ptr<Picture>& picture, bool withCaches, bool baseReusable) {
     // Held here: a render from inside this one may replace the picture the caller passed.
     const std::shared_ptr<Picture> held = picture;
     if (!held) return;
@@ -248,14 +300,38 @@ void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
     display.idLabelTicks = 0;
     Host().HideIdLabel();
 
-    pic.SetForeColor(atlasValues.landColor);
-    pic.FillRect(0, 0, pic.Width(), pic.Height());
-    DrawGeographicFeatures(pic);
-    FillWater(pic);
-    if (withCaches) StoreCache(engine.baseCache, pic);
+    const std::shared_ptr<Picture> base = engine.baseCache;
+    const BaseLayerKey key = CurrentBaseKey(pic);
+    if (baseReusable && base && base.get() != &pic && engine.baseCacheKey == key &&
+        engine.baseCacheDrawn.lock() == base) {
+        pic.DrawPicture(*base, 0, 0);
+    } else {
+        pic.SetForeColor(atlasValues.landColor);
+        pic.FillRect(0, 0, pic.Width(), pic.Height());
+        DrawGeographicFeatures(pic);
+        FillWater(pic);
+        if (withCaches) {
+            StoreCache(base, pic);
+            engine.baseCacheDrawn = base;
+            engine.baseCacheKey = base && base.get() != &pic && base->Width() == pic.Width() &&
+                                          base->Height() == pic.Height()
+                                      ? std::optional(key)
+                                      : std::nullopt;
+        }
+    }
     DrawBorders(pic);
     FillAreas(pic);
     if (withCaches) StoreCache(engine.mapCache, pic);
     DrawMapText(pic, true);
     PublishVisibleRect();
+}
+
+}  // namespace
+
+void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
+    Render(picture, withCaches, false);
+}
+
+void RenderMapForNewDate(const std::shared_ptr<Picture>& picture) {
+    Render(picture, true, true);
 }

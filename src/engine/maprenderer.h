@@ -14,6 +14,11 @@ struct zonetype;
 // Re-entrant: publishing the visible rectangle may render once more before this returns.
 void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches);
 
+// RenderMap with caches after a change of the date alone: while the view and the colours are
+// those that baseCache was drawn for, the render starts from a copy of it instead of drawing the
+// ground, the geographic lines and the water again.
+void RenderMapForNewDate(const std::shared_ptr<Picture>& picture);
+
 // The pieces that the incremental redraw shares with the full render.
 
 // The gap-closing length in pixels for mapUnits at the current scale, or 0 when gaps stay open.

@@ -12,6 +12,7 @@
 #include "engine/maprenderer.h"
 #include "platform/messagebox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -41,8 +42,16 @@ int BorderStep(char kind) {
     }
 }
 
+// One message for a whole list, however many entries it could not hold: a damaged atlas must not
+// bury the user in message boxes.
+void ReportLeftOut(const char* message, qint64 leftOut) {
+    if (leftOut == 0) return;
+    ShowMessage(QString::fromLatin1(message) + QStringLiteral(" %1 left out.").arg(leftOut));
+}
+
 void ComputeBorders(qint64 dateCode) {
     engine.activeBorderCount = 0;
+    qint64 leftOut = 0;
     // Walked by pointer: a jump reads every id, and most have no border.
     const QByteArray* const first = atlas.borderEvents.begin();
     const QByteArray* const last = atlas.borderEvents.end();
@@ -57,18 +66,19 @@ void ComputeBorders(qint64 dateCode) {
         });
         if (level <= 0) continue;
         if (engine.activeBorderCount >= atlas.activeBorders.upperBound) {
-            // One message per border left out; the count stays at the list's capacity.
-            ShowMessage(QStringLiteral("Error: too many active borders."));
+            ++leftOut;  // the count stays at the list's capacity
             continue;
         }
         const qint64 slot = ++engine.activeBorderCount;
         atlas.activeBorders[slot] = level > 1 ? -j : j;
         SetBorderBox(slot, j);
     }
+    ReportLeftOut("Error: too many active borders.", leftOut);
 }
 
 void ComputeAreas(qint64 dateCode) {
     engine.activePointCount = 0;
+    qint64 leftOut = 0;
     const QByteArray* const first = atlas.pointHistory.begin();
     const QByteArray* const last = atlas.pointHistory.end();
     for (const QByteArray* history = first; history != last; ++history) {
@@ -83,13 +93,14 @@ void ComputeAreas(qint64 dateCode) {
         });
         if (value == "0") continue;
         if (engine.activePointCount >= atlas.activePoints.upperBound) {
-            ShowMessage(QStringLiteral("Error: too many active points."));
+            ++leftOut;
             continue;
         }
         const qint64 slot = ++engine.activePointCount;
         atlas.activePoints[slot] = k;
         atlas.activePointValue[slot] = ParseInt(value);
     }
+    ReportLeftOut("Error: too many active points.", leftOut);
 }
 
 void ComputePlaceNames(qint64 dateCode) {
@@ -155,7 +166,10 @@ void SetBorderBox(qint64 slot, qint64 borderId) {
         field[n++] = double(ParseInt(piece));
         return n < 4;
     });
-    BorderBoxAt(slot).set(zonetype{field[0], field[1], field[2], field[3]});
+    // Corners written the other way round describe the same box; every reader expects x1 <= x2
+    // and y1 <= y2.
+    BorderBoxAt(slot).set(zonetype{std::min(field[0], field[2]), std::min(field[1], field[3]),
+                                   std::max(field[0], field[2]), std::max(field[1], field[3])});
 }
 
 zonetype& BorderBoxAt(qint64 slot) {
@@ -187,6 +201,6 @@ void ComputeMapState() {
 
 void RefreshMapForDate() {
     ComputeMapState();
-    RenderMap(engine.mapPicture, true);
+    RenderMapForNewDate(engine.mapPicture);
     Host().InvalidateCanvas();
 }

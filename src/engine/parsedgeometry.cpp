@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -40,8 +41,8 @@ private:
     std::vector<ParsedEntry<T>> entries;
 };
 
-ParsedTable<std::vector<MapPoint>> borderPoints;
-ParsedTable<std::vector<MapPoint>> geoPoints;
+ParsedTable<Polyline> borderLines;
+ParsedTable<Polyline> geoLines;
 ParsedTable<std::vector<SeedPoint>> areaSeeds;
 ParsedTable<WaterSeed> waterSeeds;
 
@@ -62,15 +63,23 @@ void ForEachPiece(QByteArrayView text, char separator, Visit visit) {
 
 // x "," y: x is the text before the first comma and y all the text after it. An item without a
 // comma (also the empty item of a doubled or trailing blank) is no point.
-std::vector<MapPoint> ParsePolyline(QByteArrayView text) {
-    std::vector<MapPoint> points;
+Polyline ParsePolyline(QByteArrayView text) {
+    Polyline line;
+    std::vector<MapPoint>& points = line.points;
     ForEachPiece(text, ' ', [&](QByteArrayView item) {
         const qsizetype comma = item.indexOf(',');
         if (comma < 0) return;
         points.push_back(
             {double(ParseInt(item.first(comma))), double(ParseInt(item.sliced(comma + 1)))});
     });
-    return points;
+    if (points.empty()) return line;
+    line.x1 = line.x2 = points.front().x;
+    line.y1 = line.y2 = points.front().y;
+    for (const MapPoint& p : points) {
+        line.x1 = std::min(line.x1, p.x), line.x2 = std::max(line.x2, p.x);
+        line.y1 = std::min(line.y1, p.y), line.y2 = std::max(line.y2, p.y);
+    }
+    return line;
 }
 
 // The first three numbers of x "," y "," s, or false when there are fewer.
@@ -108,21 +117,21 @@ WaterSeed ParseWaterSeed(QByteArrayView text) {
     return water;
 }
 
-const std::vector<MapPoint> noPoints;
+const Polyline noLine;
 const std::vector<SeedPoint> noSeeds;
 
 }  // namespace
 
-const std::vector<MapPoint>& BorderPoints(qint64 borderId) {
-    if (borderId == std::numeric_limits<qint64>::min()) return noPoints;
+const Polyline& BorderLine(qint64 borderId) {
+    if (borderId == std::numeric_limits<qint64>::min()) return noLine;
     const qint64 id = borderId < 0 ? -borderId : borderId;
-    if (!atlas.borderPath.Contains(id)) return noPoints;
-    return borderPoints.Get(atlas.borderPath, id, ParsePolyline);
+    if (!atlas.borderPath.Contains(id)) return noLine;
+    return borderLines.Get(atlas.borderPath, id, ParsePolyline);
 }
 
-const std::vector<MapPoint>& GeoPoints(qint64 feature) {
-    if (!atlas.geoPath.Contains(feature)) return noPoints;
-    return geoPoints.Get(atlas.geoPath, feature, ParsePolyline);
+const Polyline& GeoLine(qint64 feature) {
+    if (!atlas.geoPath.Contains(feature)) return noLine;
+    return geoLines.Get(atlas.geoPath, feature, ParsePolyline);
 }
 
 const std::vector<SeedPoint>& AreaSeeds(qint64 pointId) {
@@ -136,8 +145,8 @@ WaterSeed WaterSeedAt(qint64 index) {
 }
 
 void ResetParsedGeometry() {
-    borderPoints.Clear();
-    geoPoints.Clear();
+    borderLines.Clear();
+    geoLines.Clear();
     areaSeeds.Clear();
     waterSeeds.Clear();
 }

@@ -23,11 +23,23 @@ struct SeedPoint {
     bool operator==(const SeedPoint&) const = default;
 };
 
-// The points of borderPath(|borderId|); empty for an id outside the table.
-const std::vector<MapPoint>& BorderPoints(qint64 borderId);
+// A polyline and the smallest box around its points, so that a view can skip it whole.
+struct Polyline {
+    std::vector<MapPoint> points;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // the box; meaningless without points
+};
 
-// The points of geoPath(feature); empty for an index outside the table.
-const std::vector<MapPoint>& GeoPoints(qint64 feature);
+// The polyline of borderPath(|borderId|); empty for an id outside the table.
+const Polyline& BorderLine(qint64 borderId);
+inline const std::vector<MapPoint>& BorderPoints(qint64 borderId) {
+    return BorderLine(borderId).points;
+}
+
+// The polyline of geoPath(feature); empty for an index outside the table.
+const Polyline& GeoLine(qint64 feature);
+inline const std::vector<MapPoint>& GeoPoints(qint64 feature) {
+    return GeoLine(feature).points;
+}
 
 // The seeds of pointSeeds(pointId); empty for an id outside the table.
 const std::vector<SeedPoint>& AreaSeeds(qint64 pointId);

@@ -18,7 +18,7 @@ constexpr double pixelLimit = 1073741824.0;  // 2^30
 class SampleWalk {
 public:
     SampleWalk(qint64 v0, qint64 d, qint64 n, qint64 i)
-        : v0(v0), d(d), n(n), whole(i * d / n), rest(i * d % n) {
+        : v0(v0), d(d), n(n), whole(i == 0 ? 0 : i * d / n), rest(i == 0 ? 0 : i * d % n) {
         if (rest < 0) {  // the remainder counts upward from the whole part below
             rest += n;
             --whole;
@@ -68,25 +68,33 @@ qint64 TruncatePixel(double v) {
     return qint64(v);
 }
 
+PixelCanvas::PixelCanvas(Picture& pic)
+    : bits(pic.PixelRows()), stride(pic.RowStride()), width(pic.Width()), height(pic.Height()) {}
+
 void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Color c) {
+    DrawLinePixels(PixelCanvas(pic), x1, y1, x2, y2, c);
+}
+
+void DrawLinePixels(const PixelCanvas& canvas, qint64 x1, qint64 y1, qint64 x2, qint64 y2,
+                    Color c) {
     const auto limit = qint64(pixelLimit);
     x1 = std::clamp(x1, -limit, limit);
     y1 = std::clamp(y1, -limit, limit);
     x2 = std::clamp(x2, -limit, limit);
     y2 = std::clamp(y2, -limit, limit);
+    const qint64 w = canvas.width;
+    const qint64 h = canvas.height;
+    const QRgb value = 0xFF000000u | (c & colorMask);
+    auto set = [&](qint64 x, qint64 y) {
+        if (x >= 0 && y >= 0 && x < w && y < h) canvas.bits[y * canvas.stride + x] = value;
+    };
     const qint64 dx = x2 - x1;
     const qint64 dy = y2 - y1;
     const qint64 n = qint64(double(std::max(std::abs(dx), std::abs(dy))) * 1.01);
-    if (n == 0) {
-        pic.SetPixel(int(std::clamp<qint64>(x1, -1, pic.Width())),
-                     int(std::clamp<qint64>(y1, -1, pic.Height())), c);
-        return;
-    }
+    if (n == 0) return set(x1, y1);
     // Only the samples that can land on the picture are visited: a long line far off costs nothing.
     qint64 lo = 0;
     qint64 hi = n;
-    const qint64 w = pic.Width();
-    const qint64 h = pic.Height();
     const bool inside = std::min(x1, x2) >= 0 && std::max(x1, x2) < w && std::min(y1, y2) >= 0 &&
                         std::max(y1, y2) < h;
     if (!inside) {
@@ -97,11 +105,8 @@ void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Co
     }
     SampleWalk xs(x1, dx, n, lo);
     SampleWalk ys(y1, dy, n, lo);
-    for (qint64 i = lo; i <= hi; ++i, xs.Next(), ys.Next()) {
-        const qint64 x = xs.Value();
-        const qint64 y = ys.Value();
-        if (x >= 0 && y >= 0 && x < w && y < h) pic.SetPixel(int(x), int(y), c);
-    }
+    for (qint64 i = lo; i <= hi; ++i, xs.Next(), ys.Next())
+        set(xs.Value(), ys.Value());
 }
 
 bool IsLineColor(Color c) {

@@ -2,6 +2,7 @@
 
 #include "platform/color.h"
 
+#include <QRgb>
 #include <QtGlobal>
 
 class Picture;
@@ -10,9 +11,19 @@ class Picture;
 // are clamped first, so that damaged geometry cannot overflow the conversion.
 qint64 TruncatePixel(double v);
 
+// A picture's pixels and size, taken once for a run of lines.
+struct PixelCanvas {
+    explicit PixelCanvas(Picture& pic);
+    QRgb* bits;
+    qsizetype stride;  // pixels from one row to the next
+    qint64 width;
+    qint64 height;
+};
+
 // Sets the pixels of the straight line from (x1, y1) to (x2, y2), both ends included, to c. Its
 // diagonal steps touch only at corners, so that a 4-connected fill stays on one side. Pixels off
 // the picture are skipped.
+void DrawLinePixels(const PixelCanvas& canvas, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Color c);
 void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Color c);
 
 // Whether c is a line colour: border, sea, coast or river as the colour roles stand now. Lakes,

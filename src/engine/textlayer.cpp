@@ -43,33 +43,46 @@ class ScoreShadow {
 public:
     explicit ScoreShadow(const Picture& pic)
         : pic(pic),
-          shadow(Picture::Scratch(pic.Width(), pic.Height())),
+          shadow(Scratch(pic.Width(), pic.Height())),
           columns((pic.Width() + tileSize - 1) / tileSize),
           rows((pic.Height() + tileSize - 1) / tileSize),
           copied(std::size_t(columns) * std::size_t(rows)) {
-        shadow->SetTextAntialias(false);
+        shadow.SetTextAntialias(false);
+        shadow.BeginTextRun();
     }
+    ~ScoreShadow() { shadow.EndTextRun(); }
+    ScoreShadow(const ScoreShadow&) = delete;
+    ScoreShadow& operator=(const ScoreShadow&) = delete;
 
     // The shadow, once every tile that the box (x1, y1)-(x2, y2) meets holds its copy: called
     // before the picture there changes.
     Picture& Over(double x1, double y1, double x2, double y2) {
-        if (columns == 0 || rows == 0) return *shadow;
+        if (columns == 0 || rows == 0) return shadow;
         const int c2 = TileIndex(x2, columns);
         const int r2 = TileIndex(y2, rows);
         for (int r = TileIndex(y1, rows); r <= r2; ++r)
             for (int c = TileIndex(x1, columns); c <= c2; ++c)
                 Copy(c, r);
-        return *shadow;
+        return shadow;
     }
 
     // (x, y) lies on the picture.
     Color Sample(int x, int y) const {
         const bool own = copied[std::size_t(y / tileSize * columns + x / tileSize)];
-        return own ? shadow->GetPixel(x, y) : pic.GetPixel(x, y);
+        return own ? shadow.GetPixel(x, y) : pic.GetPixel(x, y);
     }
 
 private:
     static constexpr int tileSize = 64;
+
+    // One scratch picture serves every call: a tile is copied into it before it is read, so
+    // nothing of an earlier call shows through.
+    static Picture& Scratch(int width, int height) {
+        static std::unique_ptr<Picture> scratch;
+        if (!scratch || scratch->Width() != width || scratch->Height() != height)
+            scratch = Picture::Scratch(width, height);
+        return *scratch;
+    }
 
     static int TileIndex(double v, int count) {
         return int(std::clamp(std::floor(v / tileSize), 0.0, double(count - 1)));
@@ -82,12 +95,17 @@ private:
         const int y = r * tileSize;
         const int w = std::min(tileSize, pic.Width() - x);
         const int h = std::min(tileSize, pic.Height() - y);
-        shadow->DrawPicture(pic, x, y, w, h, x, y, w, h);
+        QRgb* const rows = shadow.PixelRows();
+        const qsizetype stride = shadow.RowStride();
+        for (int row = y; row < y + h; ++row) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(pic.Image().constScanLine(row)) + x;
+            std::copy(from, from + w, rows + qsizetype(row) * stride + x);
+        }
         copied[i] = true;
     }
 
     const Picture& pic;
-    std::unique_ptr<Picture> shadow;
+    Picture& shadow;
     int columns;
     int rows;
     std::vector<bool> copied;
@@ -98,7 +116,11 @@ class TextSurface {
 public:
     TextSurface(Picture& pic, bool scored) : pic(pic) {
         if (scored) shadow = std::make_unique<ScoreShadow>(pic);
+        pic.BeginTextRun();
     }
+    ~TextSurface() { pic.EndTextRun(); }
+    TextSurface(const TextSurface&) = delete;
+    TextSurface& operator=(const TextSurface&) = delete;
 
     void SetForeColor(Color c) { pic.SetForeColor(c); }
     void SetTextFont(const QString& family) {

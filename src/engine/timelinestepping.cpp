@@ -16,7 +16,11 @@
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -66,16 +70,85 @@ constexpr std::array<TokenRule, 17> tokenRules{{
     {"eo", Rule::MembershipOff, Rule::MembershipOn},
 }};
 
+// The slots of each id in an active list, kept while a crowded tenth is applied, so that a burst
+// of tokens does not search the whole list once per token. Ids are filed without their sign.
+class SlotIndex {
+public:
+    bool Active() const { return active; }
+    void Build(const qint64* list, qint64 count) {
+        byId.clear();
+        byId.reserve(std::size_t(count) * 2);
+        for (qint64 n = 1; n <= count; ++n)
+            byId[Key(list[n])].push_back(n);
+        active = true;
+    }
+    void Drop() {
+        active = false;
+        byId.clear();
+    }
+    const std::vector<qint64>* Find(qint64 id) const {
+        const auto it = byId.find(Key(id));
+        return it == byId.end() ? nullptr : &it->second;
+    }
+    void Add(qint64 id, qint64 slot) {
+        if (active) byId[Key(id)].push_back(slot);
+    }
+    // The entry of slot `last` moved into slot n, whose own entry left the list.
+    void Move(qint64 removedId, qint64 n, qint64 movedId, qint64 last) {
+        if (!active) return;
+        Forget(removedId, n);
+        if (n == last) return;
+        std::vector<qint64>& moved = byId[Key(movedId)];
+        std::replace(moved.begin(), moved.end(), last, n);
+    }
+
+private:
+    static qint64 Key(qint64 id) {
+        return id < 0 && id != std::numeric_limits<qint64>::min() ? -id : id;
+    }
+    void Forget(qint64 id, qint64 slot) {
+        const auto it = byId.find(Key(id));
+        if (it == byId.end()) return;
+        std::erase(it->second, slot);
+    }
+
+    bool active = false;
+    std::unordered_map<qint64, std::vector<qint64>> byId;
+};
+
+SlotIndex borderSlots;
+SlotIndex areaSlots;
+
+// A tenth with more tokens than this builds the indexes; fewer are searched in the list.
+constexpr int indexedTokenCount = 32;
+
 // The slot of the last entry equal to wanted (either sign when anySign), or 0.
 qint64 FindBorder(qint64 wanted, bool anySign) {
-    for (qint64 n = engine.activeBorderCount; n >= 1; --n) {
+    auto matches = [&](qint64 n) {
         const qint64 id = atlas.activeBorders[n];
-        if (id == wanted || (anySign && id == -wanted)) return n;
+        return id == wanted || (anySign && id == -wanted);
+    };
+    if (borderSlots.Active()) {
+        qint64 found = 0;
+        if (const std::vector<qint64>* candidates = borderSlots.Find(wanted))
+            for (qint64 n : *candidates)
+                if (n > found && n <= engine.activeBorderCount && matches(n)) found = n;
+        return found;
     }
+    for (qint64 n = engine.activeBorderCount; n >= 1; --n)
+        if (matches(n)) return n;
     return 0;
 }
 
 qint64 FindArea(qint64 id) {
+    if (areaSlots.Active()) {
+        qint64 found = 0;
+        if (const std::vector<qint64>* candidates = areaSlots.Find(id))
+            for (qint64 n : *candidates)
+                if (n > found && n <= engine.activePointCount && atlas.activePoints[n] == id)
+                    found = n;
+        return found;
+    }
     for (qint64 n = engine.activePointCount; n >= 1; --n)
         if (atlas.activePoints[n] == id) return n;
     return 0;
@@ -86,6 +159,7 @@ void AddBorder(qint64 id) {
     if (engine.activeBorderCount >= atlas.activeBorders.upperBound) return;
     const qint64 slot = ++engine.activeBorderCount;
     atlas.activeBorders[slot] = id;
+    borderSlots.Add(id, slot);
     SetBorderBox(slot, id);
     atlas.borderDirty[slot] = true;
     engine.bordersChanged = true;
@@ -96,6 +170,7 @@ void RemoveBorder(qint64 id) {
     if (n == 0) return;
     AddDirtyZone(n);
     const qint64 last = engine.activeBorderCount--;
+    borderSlots.Move(atlas.activeBorders[n], n, atlas.activeBorders[last], last);
     atlas.activeBorders[n] = atlas.activeBorders[last];
     BorderBoxAt(n).set(BorderBoxAt(last));  // the slot keeps its own box object
     atlas.borderDirty[n] = atlas.borderDirty[last];
@@ -123,6 +198,7 @@ void AddArea(qint64 id, qint64 value) {
     if (engine.activePointCount >= atlas.activePoints.upperBound) return;
     const qint64 slot = ++engine.activePointCount;
     atlas.activePoints[slot] = id;
+    areaSlots.Add(id, slot);
     atlas.activePointValue[slot] = value;
     atlas.pointDirty[slot] = true;
     engine.pointsChanged = true;
@@ -133,6 +209,7 @@ void RemoveArea(qint64 id) {
     const qint64 n = FindArea(id);
     if (n == 0) return;
     const qint64 last = engine.activePointCount--;
+    areaSlots.Move(atlas.activePoints[n], n, atlas.activePoints[last], last);
     atlas.activePoints[n] = atlas.activePoints[last];
     atlas.activePointValue[n] = atlas.activePointValue[last];
     atlas.pointDirty[n] = atlas.pointDirty[last];
@@ -188,9 +265,10 @@ bool IsBorderId(qint64 id) {
     return atlas.borderPath.Contains(id);
 }
 
-// An area value is read as a palette index; one outside the palette names no polity.
-bool IsAreaToken(const ValueArgument& a, qint64 value) {
-    return atlas.pointSeeds.Contains(a.id) && atlas.palette.Contains(value);
+// Any value is stored, as the full evaluation stores it; one outside the palette names no
+// polity, and the fills skip it.
+bool IsAreaToken(const ValueArgument& a) {
+    return atlas.pointSeeds.Contains(a.id);
 }
 
 void ApplyBorderRule(Rule rule, qint64 id) {
@@ -228,7 +306,7 @@ void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
         case Rule::ChangeArea: {
             const ValueArgument a = SplitValueArgument(argument);
             const qint64 value = ParseInt(forward ? a.newValue : a.oldValue);
-            if (!IsAreaToken(a, value)) return;
+            if (!IsAreaToken(a)) return;
             if (rule == Rule::AddArea)
                 AddArea(a.id, value);
             else
@@ -280,8 +358,15 @@ void StepTimeline() {
     // Backwards the step undoes the tenth that follows the new date.
     const qint64 slot = (forward ? dateCode : dateCode + 1) - firstDateCode;
     if (atlas.timeline.Contains(slot)) {
-        ForEachToken(atlas.timeline[slot],
+        const QByteArray& tokens = atlas.timeline[slot];
+        if (tokens.count(' ') > indexedTokenCount) {
+            borderSlots.Build(atlas.activeBorders.begin(), ActiveBorderCount());
+            areaSlots.Build(atlas.activePoints.begin(), ActivePointCount());
+        }
+        ForEachToken(tokens,
                      [&](const ChangeToken& token) { ApplyToken(token, forward, dateCode); });
+        borderSlots.Drop();
+        areaSlots.Drop();
     }
     RedrawDirtyRects();
     if (engine.needFullRedraw && engine.mapPicture && engine.mapCache) {

@@ -23,8 +23,16 @@ public:
     double lastclicktime = 0.0;
     std::array<int, 11> insertx{};  // caret x of each position at the last paint; 9999 beyond
 
+    // Takes the keyboard focus when Enter commits the typed date.
+    QWidget* focusOnCommit = nullptr;
+
     void Event_Open();
+    bool Event_MouseDown(int x, int y);
+    bool Event_KeyDown(const QString& key);
+    void Event_GotFocus();
+    void Event_LostFocus();
 
 private:
     void Event_Paint(Graphics& g);
+    void Commit();
 };

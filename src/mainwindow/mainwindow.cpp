@@ -103,6 +103,7 @@ void MainWindow::Layout() {
 
 void MainWindow::CreateControls() {
     _CreateControls0();
+    WireTimeControls();
     WireHandControls();
 }
 

@@ -10,6 +10,7 @@
 class BevelButton;
 class Canvas;
 class CheckBox;
+enum class DateButton;
 class EditDateClass;
 class Graphics;
 class Picture;
@@ -59,6 +60,11 @@ public:
     int BStatus = 0;  // 1 while the pointer is over a drawn button: white glyphs
     bool diddrag = false;
 
+    // The commands the keys and the menu share with the controls.
+    void StepDate(bool forward);     // one tenth forward or back, held at the ends of the range
+    void StopAnimation();            // stops at the date shown and renders the map anew
+    void setzoom(qint64 direction);  // one level out when direction > 0, else in
+
     // Runs at every orderly end, before the program ends.
     static void SetSettingsSaver(std::function<void()> saver);
     // Shows the splash picture of the current language until a click or a key.
@@ -105,7 +111,6 @@ private:
     // The map under the hand: map view, label, housekeeping, pan pad, window buttons, edges.
     void WireHandControls();
     void RenderAndShowMap();
-    void ZoomStep(qint64 direction);
     bool MapCanvas_MouseDown(int x, int y);
     void MapCanvas_MouseDrag(int x, int y);
     void MapCanvas_MouseUp(int x, int y);
@@ -127,6 +132,21 @@ private:
     void SaveSettingsNow();
     void ShowSplash();
     bool rollerPicDrawn = false;  // until then the pad shows its neutral backdrop
+
+    // The time strip and the zoom control.
+    void WireTimeControls();
+    void ZoomCtl_Paint(Graphics& g);
+    void ZoomCtl_MouseUp(int x, int y);
+    void TimeCtl_Paint(Graphics& g);
+    bool TimeCtl_MouseDown(int x, int y);
+    void EvoTimer_Action();
+    void RunAnimation(int period);
+    void DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture, DateButton button);
+    void IncDecCtl_MouseUp(int x, int y);
+    void SwapCtl_MouseUp(int x, int y);
+    void JmpBtn_MouseUp(int x, int y);
+    void GoBtn_MouseUp(int x, int y);
+    double TypedTarget() const;
 
     void CtlCanvas_Paint(Graphics& g);
     void MapCanvas_Paint(Graphics& g);

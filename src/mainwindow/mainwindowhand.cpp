@@ -124,7 +124,7 @@ bool MainWindow::MapCanvas_MouseDown(int x, int y) {
     if (keys.control) {
         view.viewMapX = ScreenToMapX(px);
         view.viewMapY = ScreenToMapY(py);
-        ZoomStep(keys.shift ? 1 : -1);
+        setzoom(keys.shift ? 1 : -1);
         return true;
     }
     if (keys.alt) {
@@ -406,17 +406,26 @@ bool MainWindow::topedge_MouseDown() {
     return false;
 }
 
-// Recentring has been done by the caller; the level step belongs to the zoom control.
-void MainWindow::ZoomStep(qint64 direction) {
-    (void)direction;
-    RenderAndShowMap();
-}
-
 bool MainWindow::Event_KeyDown(const QString& key) {
     if (NewEditDate->editfocus) return true;
     const KeyCommand command = KeyCommandFor(key);
     QByteArray newLanguage = atlasValues.language;
     switch (command) {
+        case KeyCommand::DateForward:
+            StepDate(true);
+            break;
+        case KeyCommand::DateBack:
+            StepDate(false);
+            break;
+        case KeyCommand::Stop:
+            StopAnimation();
+            break;
+        case KeyCommand::ZoomIn:
+            setzoom(-1);
+            break;
+        case KeyCommand::ZoomOut:
+            setzoom(1);
+            break;
         case KeyCommand::LanguageEn:
         case KeyCommand::LanguageDe:
         case KeyCommand::LanguageEl:

@@ -4,12 +4,80 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int dotsPerMeterAt72Dpi = 2835;
+
+bool Matches(const QRgb* row, int x, Color target) {
+    return (row[x] & colorMask) == target;
+}
+
+// The scans of the fill compare four pixels at a time where the processor allows it.
+#ifdef __SSE2__
+__m128i Pattern(Color target) {
+    return _mm_set1_epi32(int(target));
+}
+int MatchBits(const QRgb* row, int x, __m128i pattern) {
+    const __m128i mask = _mm_set1_epi32(int(colorMask));
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(pixels, mask), pattern)));
+}
+#endif
+
+// The first x from `from` on (before `end`) whose pixel is not the target colour, or end.
+int FirstOtherRight(const QRgb* row, int from, int end, Color target) {
+    int x = from;
+#ifdef __SSE2__
+    const __m128i pattern = Pattern(target);
+    for (; x + 4 <= end; x += 4) {
+        const int bits = MatchBits(row, x, pattern);
+        if (bits != 0xF) return x + std::countr_one(unsigned(bits));
+    }
+#endif
+    while (x < end && Matches(row, x, target))
+        ++x;
+    return x;
+}
+
+// The first x from `from` on (before `end`) whose pixel is the target colour, or end.
+int FirstMatchRight(const QRgb* row, int from, int end, Color target) {
+    int x = from;
+#ifdef __SSE2__
+    const __m128i pattern = Pattern(target);
+    for (; x + 4 <= end; x += 4) {
+        const int bits = MatchBits(row, x, pattern);
+        if (bits != 0) return x + std::countr_zero(unsigned(bits));
+    }
+#endif
+    while (x < end && !Matches(row, x, target))
+        ++x;
+    return x < end ? x : end;
+}
+
+// The last x at or left of `from` whose pixel is not the target colour, or -1.
+int FirstOtherLeft(const QRgb* row, int from, Color target) {
+    int x = from;
+#ifdef __SSE2__
+    const __m128i pattern = Pattern(target);
+    for (; x >= 3; x -= 4) {
+        const int bits = MatchBits(row, x - 3, pattern);
+        if (bits != 0xF) return x - std::countl_one(unsigned(bits) << 28);
+    }
+#endif
+    while (x >= 0 && Matches(row, x, target))
+        --x;
+    return x;
+}
 
 void SetResolution(QImage& image) {
     image.setDotsPerMeterX(dotsPerMeterAt72Dpi);
@@ -43,6 +111,16 @@ std::shared_ptr<Picture> Picture::FromBytes(const QByteArray& bytes) {
 std::unique_ptr<Picture> Picture::Scratch(int width, int height) {
     return std::unique_ptr<Picture>(
         new Picture(QImage(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)));
+}
+
+const QFont& Picture::Font() const {
+    if (!font) font.emplace(textStyle.Font());
+    return *font;
+}
+
+const QFontMetricsF& Picture::Metrics() const {
+    if (!metrics) metrics.emplace(Font(), &image);
+    return *metrics;
 }
 
 void Picture::FillRect(int x, int y, int w, int h) {
@@ -95,61 +173,82 @@ void Picture::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh,
     painter.drawImage(QRect(dx, dy, dw, dh), source.image, QRect(sx, sy, sw, sh));
 }
 
+Picture::~Picture() = default;
+
+void Picture::BeginTextRun() {
+    if (!textPainter) textPainter = std::make_unique<QPainter>(&image);
+}
+
+void Picture::EndTextRun() {
+    textPainter.reset();
+}
+
 void Picture::DrawText(const QString& text, double x, double baselineY) {
-    QPainter painter(&image);
+    std::optional<QPainter> own;
+    QPainter& painter = textPainter ? *textPainter : own.emplace(&image);
     painter.setRenderHint(QPainter::TextAntialiasing, textStyle.antialias);
-    painter.setFont(textStyle.Font());
+    painter.setFont(Font());
     painter.setPen(QColor::fromRgb(foreColor));
     painter.drawText(QPointF(x, baselineY), text);
 }
 
 double Picture::TextWidth(const QString& text) const {
-    return QFontMetricsF(textStyle.Font(), &image).horizontalAdvance(text);
+    return Metrics().horizontalAdvance(text);
 }
 
 double Picture::TextHeight() const {
-    return QFontMetricsF(textStyle.Font(), &image).height();
+    return Metrics().height();
 }
 
 double Picture::TextAscent() const {
-    return QFontMetricsF(textStyle.Font(), &image).ascent();
+    return Metrics().ascent();
 }
 
 void Picture::FloodFill(int x, int y, Color c) {
+    if (!Inside(x, y)) return;
     const Color target = GetPixel(x, y);
     c &= colorMask;
-    if (!Inside(x, y) || target == c) return;
+    if (target == c) return;
 
     const int w = image.width();
     const int h = image.height();
-    QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+    QRgb* const bits = reinterpret_cast<QRgb*>(image.bits());
     const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
     const QRgb fill = 0xFF000000u | c;
-    auto matches = [&](int px, int py) { return (bits[py * stride + px] & colorMask) == target; };
 
-    // Non-recursive scanline fill: one region may cover the whole picture.
-    std::vector<QPoint> seeds{QPoint(x, y)};
-    while (!seeds.empty()) {
-        const QPoint p = seeds.back();
-        seeds.pop_back();
-        if (!matches(p.x(), p.y())) continue;
-        int left = p.x();
-        int right = p.x();
-        while (left > 0 && matches(left - 1, p.y()))
-            --left;
-        while (right < w - 1 && matches(right + 1, p.y()))
-            ++right;
-        QRgb* row = bits + p.y() * stride;
-        for (int i = left; i <= right; ++i)
-            row[i] = fill;
-        for (int ny : {p.y() - 1, p.y() + 1}) {
-            if (ny < 0 || ny >= h) continue;
-            bool inRun = false;
-            for (int i = left; i <= right; ++i) {
-                const bool m = matches(i, ny);
-                if (m && !inRun) seeds.emplace_back(i, ny);
-                inRun = m;
-            }
+    // Span fill: each span remembers the row it came from and its extent there, so that row is
+    // looked at again only where the new span reaches beyond the old one.
+    struct Span {
+        int y, left, right, dy;  // left..right on row y - dy is filled; row y is to be explored
+    };
+    // Kept from fill to fill: a render makes tens of thousands of small fills.
+    static thread_local std::vector<Span> spans;
+    spans.clear();
+    auto push = [&](int row, int left, int right, int dy) {
+        if (row + dy >= 0 && row + dy < h) spans.push_back({row + dy, left, right, dy});
+    };
+    push(y, x, x, 1);
+    push(y + 1, x, x, -1);
+    while (!spans.empty()) {
+        const Span s = spans.back();
+        spans.pop_back();
+        QRgb* const row = bits + qsizetype(s.y) * stride;
+        int i = s.left;
+        int left;
+        if (Matches(row, i, target)) {
+            left = FirstOtherLeft(row, i, target) + 1;
+            if (left < s.left) push(s.y, left, s.left - 1, -s.dy);  // around a corner, back
+        } else {
+            i = FirstMatchRight(row, i + 1, s.right + 1, target);
+            left = i;
+        }
+        while (i <= s.right) {
+            const int end = FirstOtherRight(row, i, w, target);  // one past the run
+            std::fill(row + left, row + end, fill);
+            push(s.y, left, end - 1, s.dy);
+            if (end > s.right + 1) push(s.y, s.right + 1, end - 1, -s.dy);
+            i = FirstMatchRight(row, end + 1, s.right + 1, target);
+            left = i;
         }
     }
 }

@@ -4,10 +4,15 @@
 #include "platform/textstyle.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QString>
 
+class QPainter;
+
 #include <memory>
+#include <optional>
 
 // An off-screen picture with its drawing surface and pixel surface. The surface keeps its
 // settings (colour, font, size, style) from one operation to the next, as routines that draw in
@@ -17,6 +22,7 @@ public:
     Picture(int width, int height, Color fill = 0xFFFFFF);
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
+    ~Picture();
 
     // The picture held in PNG bytes, or nullptr when they are not a picture.
     static std::shared_ptr<Picture> FromPng(const QByteArray& bytes);
@@ -33,13 +39,13 @@ public:
 
     void SetForeColor(Color c) { foreColor = c & colorMask; }
     Color ForeColor() const { return foreColor; }
-    void SetTextFont(const QString& family) { textStyle.family = family; }
-    void SetTextSize(double pixels) { textStyle.size = pixels; }
-    void SetBold(bool on) { textStyle.bold = on; }
-    void SetItalic(bool on) { textStyle.italic = on; }
-    void SetUnderline(bool on) { textStyle.underline = on; }
+    void SetTextFont(const QString& family) { SetFontValue(textStyle.family, family); }
+    void SetTextSize(double pixels) { SetFontValue(textStyle.size, pixels); }
+    void SetBold(bool on) { SetFontValue(textStyle.bold, on); }
+    void SetItalic(bool on) { SetFontValue(textStyle.italic, on); }
+    void SetUnderline(bool on) { SetFontValue(textStyle.underline, on); }
     // Off, text is drawn in the foreground colour alone, with no blended edge pixels.
-    void SetTextAntialias(bool on) { textStyle.antialias = on; }
+    void SetTextAntialias(bool on) { SetFontValue(textStyle.antialias, on); }
 
     // Drawing in the foreground colour.
     void FillRect(int x, int y, int w, int h);
@@ -49,6 +55,10 @@ public:
     void DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                      int sh);
     void DrawText(const QString& text, double x, double baselineY);
+    // From the first to the second, text is drawn with one painter that stays open, for many
+    // labels in a row; meanwhile nothing else may draw on the picture but its pixel writes.
+    void BeginTextRun();
+    void EndTextRun();
     double TextWidth(const QString& text) const;
     double TextHeight() const;  // line height
     double TextAscent() const;
@@ -62,6 +72,10 @@ public:
         if (!Inside(x, y)) return;
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = 0xFF000000u | (c & colorMask);
     }
+    // The pixels for loops that write many (0xFFRRGGBB each): the first row, and the distance
+    // from one row to the next in pixels. Valid until the picture is drawn on otherwise.
+    QRgb* PixelRows() { return reinterpret_cast<QRgb*>(image.bits()); }
+    qsizetype RowStride() const { return image.bytesPerLine() / qsizetype(sizeof(QRgb)); }
     bool Inside(int x, int y) const {
         return x >= 0 && y >= 0 && x < image.width() && y < image.height();
     }
@@ -72,7 +86,21 @@ public:
 
 private:
     explicit Picture(QImage decoded);
+    const QFont& Font() const;
+    const QFontMetricsF& Metrics() const;
+    // The font and its metrics are built once for each setting: text is measured and drawn often.
+    template <typename T>
+    void SetFontValue(T& value, const T& wanted) {
+        if (value == wanted) return;
+        value = wanted;
+        font.reset();
+        metrics.reset();
+    }
+
     QImage image;
     Color foreColor = 0;
     TextStyle textStyle;
+    std::unique_ptr<QPainter> textPainter;
+    mutable std::optional<QFont> font;
+    mutable std::optional<QFontMetricsF> metrics;
 };

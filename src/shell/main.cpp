@@ -3,6 +3,7 @@
 #include "dialog/maindlg.h"
 #include "mainwindow/mainwindow.h"
 #include "pages/narrwin.h"
+#include "pages/narrwinpageshost.h"
 #include "platform/application.h"
 #include "platform/messagebox.h"
 #include "platform/programend.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     Application application(argc, argv);
     WidgetMessageBox messageBox;
     InstallMessageBox(&messageBox);
+    NarrWinPagesHost pagesHost;  // without SetLocation until the options window has it
+    InstallPagesHost(&pagesHost);
     SetUnhandledErrorHandler(Event_UnhandledException);
     MainWindow::SetSettingsSaver(SaveSettings);
     MainWindow::SetSplashShower([] {

@@ -77,4 +77,13 @@ TEST(ParseDecimalTest, ReadsTheNumberAtTheStart) {
         EXPECT_EQ(ParseDecimal(c.text), c.expected) << c.text;
 }
 
+TEST(DecimalDateCodeTest, IsTheFirstCodeThatTheLeadingNumberDoesNotExceed) {
+    const std::pair<const char*, qint64> cases[] = {
+        {"15200", 15200}, {"15200x", 15200}, {"15300.0", 15300}, {"15300.2", 15301},
+        {"-2.5", -2},     {"", 0},           {"1e300", 0},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(DecimalDateCode(text), expected) << text;
+}
+
 }  // namespace

@@ -143,7 +143,7 @@ TEST_F(MapStateTest, TheNarrativeMovesToThePageOfTheWholeYearWhenItFollows) {
     EXPECT_EQ(host.narrativePages, QByteArrayList{"t152.htm#18310"});
 }
 
-TEST_F(MapStateTest, AFullListKeepsItsCapacityAndReportsEachSurplusEntry) {
+TEST_F(MapStateTest, AFullListKeepsItsCapacityAndReportsOnceHowManyWereLeftOut) {
     for (qint64 j = 1; j <= 20002; ++j)
         atlas.borderEvents[j] = "i10000";
     for (qint64 k = 1; k <= 30001; ++k)
@@ -153,9 +153,8 @@ TEST_F(MapStateTest, AFullListKeepsItsCapacityAndReportsEachSurplusEntry) {
     EXPECT_EQ(atlas.activeBorders[20000], 20000);
     EXPECT_EQ(engine.activePointCount, 30000);
     EXPECT_EQ(atlas.activePoints[30000], 30000);
-    EXPECT_EQ(messages.messages,
-              (QStringList{"Error: too many active borders.", "Error: too many active borders.",
-                           "Error: too many active points."}));
+    EXPECT_EQ(messages.messages, (QStringList{"Error: too many active borders. 2 left out.",
+                                              "Error: too many active points. 1 left out."}));
 }
 
 TEST_F(MapStateTest, AJumpEvaluatesRendersAndAsksForADeferredRepaint) {
@@ -185,7 +184,10 @@ TEST_F(MapStateTest, SetBorderBoxIgnoresTheSignOfTheId) {
     EXPECT_EQ(negative, (zonetype{-5, 6, 700, 80}));
     atlas.borderBoxText[13] = "1 2";
     SetBorderBox(6, 13);
-    EXPECT_EQ(*atlas.borderBoxes[6], (zonetype{1, 2, 0, 0})) << "missing fields read as 0";
+    EXPECT_EQ(*atlas.borderBoxes[6], (zonetype{0, 0, 1, 2})) << "missing fields read as 0";
+    atlas.borderBoxText[14] = "700 80 -5 6";
+    SetBorderBox(7, 14);
+    EXPECT_EQ(*atlas.borderBoxes[7], (zonetype{-5, 6, 700, 80})) << "corners put in order";
 }
 
 }  // namespace

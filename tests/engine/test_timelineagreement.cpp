@@ -4,6 +4,8 @@
 
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
+#include "data/filestore.h"
+#include "data/scramble.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
@@ -18,9 +20,12 @@
 #include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +115,10 @@ protected:
     void SetUp() override {
         ResetAllState();
         LoadPackedAtlas("en", rng);
+        SetUpView();
+    }
 
+    void SetUpView() {
         display.showCountryNames = display.showCities = display.showCityNames = true;
         display.showHeadlines = display.closeBorderGaps = true;
         display.speedLevel = 4;
@@ -118,6 +126,8 @@ protected:
         engine.mapHeight = pictureHeight;
         MakeMapPictures(pictureWidth, pictureHeight);
         FitView();
+        samples.clear();
+        lastRendered.reset();
         CollectSamples();
     }
 
@@ -145,7 +155,7 @@ protected:
     }
 
     // Jumps to the date, renders into pictures of its own and puts the stepping's state back.
-    void ExpectAgreement(const char* direction) {
+    void ExpectAgreement(const char* direction, bool comparePixels = true) {
         const SteppingLists stepped = SteppingLists::Save();
         const double date = view.curDate;
         ComputeMapState();
@@ -160,7 +170,7 @@ protected:
         EXPECT_EQ(stepped.flags.memberStatus, jumped.memberStatus) << where;
         EXPECT_EQ(stepped.flags.clickNames, jumped.clickNames) << where;
         EXPECT_EQ(stepped.flags.palette, jumped.palette) << where;
-        for (const auto& [x, y] : samples) {
+        for (const auto& [x, y] : comparePixels ? samples : decltype(samples){}) {
             if (fresh->GetPixel(x, y) == atlasValues.borderColor) continue;  // a seed on a line
             EXPECT_EQ(Rgb(engine.mapCache->GetPixel(x, y)), Rgb(fresh->GetPixel(x, y)))
                 << where << " at pixel " << x << "," << y;
@@ -218,5 +228,92 @@ TEST_F(TimelineAgreementTest, InColourSchemeFiveToo) {
     Walk(true, 1020);
     Walk(false, 1020);
 }
+
+// One file of the test atlas edited as damage found in review and by fuzzing left it.
+struct DamageCase {
+    const char* name;
+    const char* file;
+    QByteArray from, to;
+    // A step skips the fill of a value outside the palette, and the area keeps the colour it had
+    // until a repaint covers it, as a removed area does; a render leaves it unfilled.
+    bool samePixels = true;
+};
+
+const DamageCase damageCases[] = {
+    {"an area value outside the palette", "pt1.txt", "15200,14 15600,0", "15200,300 15600,0",
+     false},
+    {"a membership date with a trailing letter", "eus.txt", "14:i15200 o15600",
+     "14:i15200x o15600"},
+    {"a click-name date with a decimal point", "cnam1.txt", "15300,q-1", "15300.0,q-1"},
+    {"a border box with its corners swapped", "bdr2.txt", "2500 506 2600 2500",
+     "2600 506 2500 2500"},
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedAtlasAgreementTest : public TimelineAgreementTest,
+                                  public testing::WithParamInterface<DamageCase> {
+protected:
+    void SetUp() override {}
+
+    // The test atlas loaded with one file edited.
+    void LoadDamaged(const DamageCase& c) {
+        ResetAllState();
+        QFile file(QStringLiteral(FIXTURE_ATLAS_DIR "/") + QString::fromLatin1(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        ASSERT_TRUE(text.contains(c.from)) << c.name;
+        text.replace(c.from, c.to);
+        ScrambleBytes(text);
+        RegisterEmbeddedFiles();
+        for (EmbeddedFile& f : fileStore.embeddedFiles)
+            if (f.key == c.file) f.stored = text;
+        atlasValues.rng = &rng;
+        atlasValues.language = "en";
+        atlasValues.gamma = 1.0;
+        view.minDate = 1000.0;
+        LoadTextTables();
+        LoadAtlasData();
+        TimelineAgreementTest::SetUpView();
+    }
+
+    // Steps tenth by tenth, compared with a jump after every tenth that holds tokens.
+    void WalkChecked(bool forward, int steps, const DamageCase& c) {
+        for (int i = 0; i < steps; ++i) {
+            view.stepForward = forward;
+            view.curDate += forward ? 0.1 : -0.1;
+            StepTimeline();
+            const qint64 code = std::llround(view.curDate * 10) + (forward ? 0 : 1);
+            if (!atlas.timeline[code - 10000].isEmpty() || i == steps - 1)
+                ExpectAgreement(
+                    (std::string(c.name) + (forward ? ", forwards" : ", backwards")).c_str(),
+                    c.samePixels);
+            ASSERT_FALSE(HasFailure());
+        }
+    }
+};
+
+TEST_P(DamagedAtlasAgreementTest, SteppingAgreesWithJumping) {
+    const DamageCase& c = GetParam();
+    LoadDamaged(c);
+    for (const int scheme : {0, 5}) {
+        atlasValues.colorScheme = scheme;
+        view.curDate = 1499.0;
+        ComputeMapState();
+        RenderMap(engine.mapPicture, true);
+        WalkChecked(true, 1020, c);
+        WalkChecked(false, 1020, c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneEditedFile, DamagedAtlasAgreementTest, testing::ValuesIn(damageCases),
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 }  // namespace

@@ -176,7 +176,8 @@ TEST_F(TimelineSteppingTest, AreaTokensInBothDirections) {
         {"add", {}, "pi40:0,17 ", {{40, 17}}, {}},
         {"remove", {{40, 17}}, "po40:17,0 ", {}, {{40, 17}, {40, 17}}},
         {"change", {{40, 5}}, "pc40:17,23 ", {{40, 23}}, {{40, 17}}},
-        {"a value outside the palette", {}, "pi40:0,257 pi41:0,-1 ", {}, {}},
+        // Stored as a jump stores it; the fills skip it.
+        {"a value outside the palette", {}, "pi40:0,257 pi41:0,-1 ", {{40, 257}, {41, -1}}, {}},
         {"an id outside the tables", {}, "pi150001:0,3 ", {}, {}},
     };
     for (const auto& c : cases) {
@@ -347,6 +348,54 @@ TEST_F(TimelineSteppingTest, AStepThereAndBackRestoresEveryList) {
     };
     EXPECT_EQ(sorted(ActiveBorders()), sorted(borders));
     EXPECT_EQ(sorted(ActiveAreas()), sorted(areas));
+}
+
+}  // namespace
+
+namespace {
+
+// A crowded tenth is applied through indexes of the active lists; the same tokens one per tenth
+// are searched in the lists. Both must leave the same lists, slot by slot, with duplicates,
+// doubles and the moves of a removal among them.
+TEST_F(TimelineSteppingTest, ACrowdedTenthLeavesTheListsAsSparseTenthsDo) {
+    QByteArrayList tokens;
+    for (int round = 0; round < 3; ++round) {
+        for (qint64 id = 1; id <= 12; ++id) {
+            tokens << "bi" + QByteArray::number(id) << "pi" + QByteArray::number(40 + id) + ":0,5";
+            if (id % 3 == 0) tokens << "bu" + QByteArray::number(id);
+            if (id % 4 == 0) tokens << "bo" + QByteArray::number(id - 2);
+            if (id % 5 == 0) tokens << "po" + QByteArray::number(40 + id - 3) + ":5,0";
+            if (id % 2 == 0) tokens << "pc" + QByteArray::number(40 + id) + ":5,7";
+            if (id % 6 == 0) tokens << "bd" + QByteArray::number(id);
+        }
+    }
+    for (qint64 id = 41; id <= 52; ++id)
+        atlas.pointSeeds[id] = "x:1,40,1";
+    ASSERT_GT(tokens.size(), 64);
+
+    auto run = [&](bool crowded) {
+        SetBorders({3, -7, 3});
+        engine.activePointCount = 0;
+        for (int i = 0; i < tokens.size(); ++i)
+            atlas.timeline[code - 10000 + i] = "";
+        if (crowded) {
+            atlas.timeline[code - 10000] = tokens.join(' ') + ' ';
+            Forward();
+        } else {
+            view.curDate = 1830.8;
+            for (int i = 0; i < tokens.size(); ++i) {
+                atlas.timeline[code - 10000 + i] = tokens[i] + ' ';
+                Step(true);
+            }
+        }
+        return std::pair{ActiveBorders(), ActiveAreas()};
+    };
+    const auto sparse = run(false);
+    const auto crowded = run(true);
+    EXPECT_EQ(crowded.first, sparse.first);
+    EXPECT_EQ(crowded.second, sparse.second);
+    EXPECT_FALSE(sparse.first.empty());
+    EXPECT_FALSE(sparse.second.empty());
 }
 
 }  // namespace

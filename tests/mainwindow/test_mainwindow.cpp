@@ -206,9 +206,9 @@ TEST_F(MainWindowTest, DrawnButtonsShowTheirHoverAndTakeTheirPress) {
         SendEnterAndLeave(button, true);
         EXPECT_EQ(w->BStatus, 1);
         EXPECT_EQ(button->MouseCursorShape(), MouseCursor::Finger);
+        // The ground, away from every glyph and frame line.
         const QImage lit = button->grab().toImage();
-        // A corner that no glyph covers.
-        EXPECT_EQ(Rgb(lit.pixel(lit.width() - 1, lit.height() - 1) & colorMask), "#202020");
+        EXPECT_EQ(Rgb(lit.pixel(lit.width() - 1, lit.height() - 2) & colorMask), "#202020");
         SendEnterAndLeave(button, false);
         EXPECT_EQ(w->BStatus, 0);
         EXPECT_EQ(button->MouseCursorShape(), MouseCursor::Arrow);

@@ -178,10 +178,15 @@ TEST_F(MapHandTest, TheWheelRendersOnceItRests) {
 TEST_F(MapHandTest, ModifierPresses) {
     const QPoint at(200, 150);
     const double cx = ScreenToMapX(220), cy = ScreenToMapY(170);
+    const qint64 level = view.zoomIndex;
     Click(map, at, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_DOUBLE_EQ(view.viewMapX, cx);
     EXPECT_DOUBLE_EQ(view.viewMapY, cy);
+    EXPECT_EQ(view.zoomIndex, level - 1) << "one level in";
     EXPECT_EQ(mainValues.mouseMode, 0) << "Control is tested first";
+    Click(map, at, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(view.zoomIndex, level) << "one level out";
+    EXPECT_EQ(view.scale, atlas.zoomTable[level]);
 
     Click(map, at, Qt::AltModifier);
     EXPECT_EQ(mainValues.mouseMode, 1);
@@ -386,6 +391,31 @@ TEST_F(MapHandTest, Keys) {
     QTest::keyClick(w, Qt::Key_F11);
     EXPECT_FALSE(w->FullScreen());
 
+    w->MapCanvas->setFocus();
+    ASSERT_FALSE(w->NewEditDate->editfocus);
+    const qint64 level = view.zoomIndex;
+    QTest::keyClick(w, Qt::Key_F2);
+    EXPECT_EQ(view.zoomIndex, level - 1);
+    QTest::keyClick(w, Qt::Key_F3);
+    EXPECT_EQ(view.zoomIndex, level);
+    for (Qt::Key nothing : {Qt::Key_F4, Qt::Key_F9, Qt::Key_F12, Qt::Key_X}) {
+        QTest::keyClick(w, nothing);
+        EXPECT_EQ(view.zoomIndex, level);
+    }
+
+    view.curDate = view.maxDate;
+    QTest::keyClick(w, Qt::Key_Plus);
+    EXPECT_EQ(view.curDate, view.maxDate);
+    QTest::keyClick(w, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(view.curDate, view.maxDate - 0.1);
+    QTest::keyClick(w, Qt::Key_Equal);
+    EXPECT_EQ(view.curDate, view.maxDate);
+    view.targetDate = 0;
+    w->EvoTimer->SetMode(Timer::Mode::Multiple);
+    QTest::keyClick(w, Qt::Key_Space);
+    EXPECT_EQ(view.targetDate, view.curDate);
+    EXPECT_EQ(w->EvoTimer->RunMode(), Timer::Mode::Off);
+
     ExistingNarrWin()->hide();
     display.narrWinOpen = false;
     QTest::keyClick(w, Qt::Key_F1);
@@ -400,6 +430,9 @@ TEST_F(MapHandTest, LanguageKeys) {
     MainWindow::SetSettingsSaver([&] { order << "save " + atlasValues.language; });
     atlas.uiText[64] = "Restart the program";
     atlasValues.language = "en";
+    QTest::keyClick(w, Qt::Key_F10);
+    EXPECT_EQ(order, QStringList({"splash en"}));
+    order.clear();
     QTest::keyClick(w, Qt::Key_E);
     EXPECT_TRUE(order.isEmpty()) << "the language in use";
     EXPECT_FALSE(ProgramEnding());

@@ -1,11 +1,11 @@
 #include "pages/narrwin.h"
-#include "platform/textlabel.h"
 
 #include "data/atlasvalues.h"
 #include "engine/enginestate.h"
 #include "pages/htmlvu.h"
-#include "pages/pageshost.h"
+#include "pages/narrwinpageshost.h"
 #include "platform/scrollbar.h"
+#include "platform/textlabel.h"
 
 #include "support/packedatlas.h"
 #include "support/plainfiles.h"
@@ -29,12 +29,11 @@ QByteArray Paragraphs(int n) {
     return text;
 }
 
-// The help page's request to scroll the narrative back, as the program wires it.
-class NarrativeScrollHost final : public PagesHost {
+// The pages' host of the program, while it lives.
+class InstalledHost final : public NarrWinPagesHost {
 public:
-    NarrativeScrollHost() { InstallPagesHost(this); }
-    ~NarrativeScrollHost() override { InstallPagesHost(nullptr); }
-    void ResetNarrativeScroll() override { NarrWinInstance()->ResetScroll(); }
+    InstalledHost() { InstallPagesHost(this); }
+    ~InstalledHost() override { InstallPagesHost(nullptr); }
 };
 
 class NarrWinTest : public testing::Test {
@@ -71,7 +70,7 @@ protected:
 
     QPointer<NarrWin> window;
     RecordingMessageBox messages;
-    NarrativeScrollHost host;
+    InstalledHost host;
 };
 
 TEST_F(NarrWinTest, TheWindowOpensAtItsDesignWithABlankViewer) {

@@ -115,6 +115,48 @@ TEST(PictureTest, FloodFillCoversALargePictureWithoutRecursion) {
     EXPECT_EQ(p.GetPixel(2, 1000), red);
 }
 
+// Pixel by pixel, breadth first: the plain measure of the span fill.
+void PlainFill(Picture& p, int x, int y, Color c) {
+    const Color target = p.GetPixel(x, y);
+    if (!p.Inside(x, y) || target == c) return;
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    p.SetPixel(x, y, c);
+    while (!todo.empty()) {
+        const auto [px, py] = todo.back();
+        todo.pop_back();
+        for (const auto& [nx, ny] :
+             {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+            if (!p.Inside(nx, ny) || p.GetPixel(nx, ny) != target) continue;
+            p.SetPixel(nx, ny, c);
+            todo.emplace_back(nx, ny);
+        }
+    }
+}
+
+TEST(PictureTest, FloodFillFillsWhatAPixelByPixelFillFills) {
+    // Noise of two colours makes every shape of run: single pixels, corners, runs that end at
+    // the edges and on every position within a group of four.
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const int w = 3 + int(seed * 7 % 37), h = 2 + int(seed * 5 % 23);
+        Picture fast(w, h, red), plain(w, h, red);
+        unsigned state = seed;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                state = state * 1103515245u + 12345u;
+                const Color c = (state >> 16) % 3 == 0 ? blue : red;
+                fast.SetPixel(x, y, c);
+                plain.SetPixel(x, y, c);
+            }
+        const int sx = int(seed % unsigned(w)), sy = int(seed / 3 % unsigned(h));
+        fast.FloodFill(sx, sy, 0x00FF00);
+        PlainFill(plain, sx, sy, 0x00FF00);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(Rgb(fast.GetPixel(x, y)), Rgb(plain.GetPixel(x, y)))
+                    << "seed " << seed << " at " << x << "," << y;
+    }
+}
+
 TEST(PictureTest, DrawsPicturesAtAPointAndScaled) {
     Picture source(2, 2, red);
     source.SetPixel(1, 1, blue);

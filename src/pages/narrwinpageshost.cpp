@@ -1,0 +1,7 @@
+#include "pages/narrwinpageshost.h"
+
+#include "pages/narrwin.h"
+
+void NarrWinPagesHost::ResetNarrativeScroll() {
+    NarrWinInstance()->ResetScroll();
+}

@@ -1,0 +1,41 @@
+// The page viewer's layout pass on any page at any width, then hits, anchors and painting.
+
+#include "fuzzsupport.h"
+
+#include "pages/pagelayout.h"
+#include "platform/picture.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    MakeApplicationOnce();
+    static QuietMessageBox messages;
+    InstallMessageBox(&messages);
+    FixedRandom rng;
+    static bool loaded = [&] {
+        UseTestAtlasWith("", {});
+        LoadFreshAtlas(rng);
+        return true;
+    }();
+    (void)loaded;
+
+    // The first two bytes choose the viewer's width. One layout serves every input, as one
+    // viewer serves every page: its page picture, 16300 rows high, is made again only when the
+    // width changes.
+    static constexpr int widths[] = {1, 137, 400};
+    const int width = widths[(data[0] << 8 | data[1]) % 3];
+    const QByteArrayView page(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    static PageLayout layout;
+    layout.LoadFromString(page, width);
+    if (layout.Nlinks < 0 || layout.Nlinks > PageLayout::maxHotspots)
+        InvariantBroken("hot spots beyond the table", layout.Nlinks);
+    if (layout.Nanchors < 0 || layout.Nanchors > PageLayout::maxAnchors)
+        InvariantBroken("anchors beyond the table", layout.Nanchors);
+    for (qint64 i = 1; i <= layout.Nlinks; ++i)
+        layout.HotspotAt(int(layout.Hotspotx1[i]) + 1, int(layout.Hotspoty1[i] - layout.ybase) + 1);
+    if (layout.Nanchors > 0) layout.MoveToAnchor(layout.AnchorName[1]);
+    Picture viewer(width, 120, 0xFFFFFF);
+    layout.Paint(viewer);
+    return 0;
+}
