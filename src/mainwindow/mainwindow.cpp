@@ -27,6 +27,7 @@ namespace {
 
 QPointer<MainWindow> instance;
 std::function<void()> settingsSaver;
+std::function<void()> splashShower;
 
 constexpr Color panPadKeyColour = 0x101010;  // takes the strip's colour at opening
 constexpr int canvasInset = 20;              // the map view shows mapPicture at (-20, -20)
@@ -75,6 +76,18 @@ void MainWindow::SetSettingsSaver(std::function<void()> saver) {
     settingsSaver = std::move(saver);
 }
 
+void MainWindow::SetSplashShower(std::function<void()> shower) {
+    splashShower = std::move(shower);
+}
+
+void MainWindow::SaveSettingsNow() {
+    if (settingsSaver) settingsSaver();
+}
+
+void MainWindow::ShowSplash() {
+    if (splashShower) splashShower();
+}
+
 void MainWindow::Layout() {
     WindowDesign design;
     design.width = 1000;
@@ -91,6 +104,7 @@ void MainWindow::Layout() {
 void MainWindow::CreateControls() {
     _CreateControls0();
     WireTimeControls();
+    WireHandControls();
 }
 
 void MainWindow::_CreateControls0() {
@@ -301,7 +315,7 @@ void MainWindow::RecolourPanPad() {
 }
 
 void MainWindow::Event_Close() {
-    if (settingsSaver) settingsSaver();
+    SaveSettingsNow();
     EndProgram(0);
 }
 

@@ -67,6 +67,8 @@ public:
 
     // Runs at every orderly end, before the program ends.
     static void SetSettingsSaver(std::function<void()> saver);
+    // Shows the splash picture of the current language until a click or a key.
+    static void SetSplashShower(std::function<void()> shower);
 
     // MapHost: what the map engine asks of the windows.
     int CanvasWidth() override;
@@ -91,6 +93,7 @@ protected:
     void Event_Open() override;
     void Event_Close() override;
     void Event_Resized() override;
+    bool Event_KeyDown(const QString& key) override;
 
 private:
     void Layout();
@@ -105,6 +108,31 @@ private:
     void DrawnButton_MouseEnter(Canvas* button);
     void DrawnButton_MouseExit(Canvas* button);
     void DrawnButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture);
+
+    // The map under the hand: map view, label, housekeeping, pan pad, window buttons, edges.
+    void WireHandControls();
+    void RenderAndShowMap();
+    bool MapCanvas_MouseDown(int x, int y);
+    void MapCanvas_MouseDrag(int x, int y);
+    void MapCanvas_MouseUp(int x, int y);
+    bool MapCanvas_MouseWheel(int x, int y, int horizontal, int vertical);
+    void MapCanvas_DoubleClick(int x, int y);
+    void ShowIdLabel(const QByteArray& text, int x, int y);
+    void FadeIDLabelStep();
+    void OtherTimer_Action();
+    void ShowPanPadPicture(int sector);
+    void PanBy(int dx, int dy);
+    bool rollerCanvas_MouseDown(int x, int y);
+    void rollerCanvas_MouseUp();
+    void WindowButton_Paint(Graphics& g, Picture& picture, int glyph, int frameHeight);
+    void DlgB_MouseUp();
+    void NarrB_MouseUp();
+    void HelpB_MouseUp();
+    void ShowHelpPage();
+    bool topedge_MouseDown();
+    void SaveSettingsNow();
+    void ShowSplash();
+    bool rollerPicDrawn = false;  // until then the pad shows its neutral backdrop
 
     // The time strip and the zoom control.
     void WireTimeControls();

@@ -1,3 +1,4 @@
+#include "data/atlasvalues.h"
 #include "dialog/dialogpageshost.h"
 #include "dialog/maindlg.h"
 #include "mainwindow/mainwindow.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     InstallPagesHost(&pagesHost);
     SetUnhandledErrorHandler(Event_UnhandledException);
     MainWindow::SetSettingsSaver(SaveSettings);
+    // F10 and a change of language show the splash of the language as the About box does.
+    MainWindow::SetSplashShower([] { ShowAboutBox(atlasValues.language); });
 
     App app;
     CreateAppObject();
