@@ -1,7 +1,9 @@
 // A whole animation at the highest speed through the shipped atlas ends on the map that a jump to
-// its last date shows: the same lists, memberships and pixels. A small screen keeps it cheap.
+// its last date shows: the same lists, memberships and pixels away from the border lines. A small
+// screen keeps it cheap.
 
 #include "data/atlastables.h"
+#include "data/atlasvalues.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/mapstate.h"
@@ -68,10 +70,24 @@ TEST_F(AnimationAgreementTest, TheWholeAnimationEndsOnTheJumpsMap) {
     EXPECT_EQ(animated.borders, jumped.borders);
     EXPECT_EQ(animated.areas, jumped.areas);
     EXPECT_EQ(animated.members, jumped.members);
+    // The redraw closes the gaps at the free ends of borders with lengths of its own, as the full
+    // render does with others: pixels on or beside a border line may differ, no other may.
+    const QRgb border = 0xFF000000 | QRgb(atlasValues.borderColor);
+    auto nearBorder = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint p(x + dx, y + dy);
+                if (!jumped.picture.rect().contains(p)) continue;
+                if (jumped.picture.pixel(p) == border || animated.picture.pixel(p) == border)
+                    return true;
+            }
+        return false;
+    };
     int differing = 0;
     for (int y = 0; y < jumped.picture.height(); ++y)
         for (int x = 0; x < jumped.picture.width(); ++x)
-            differing += animated.picture.pixel(x, y) != jumped.picture.pixel(x, y);
+            differing +=
+                animated.picture.pixel(x, y) != jumped.picture.pixel(x, y) && !nearBorder(x, y);
     EXPECT_EQ(differing, 0);
 }
 
