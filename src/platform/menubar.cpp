@@ -1,10 +1,13 @@
 #include "platform/menubar.h"
 
+#include "platform/window.h"
+
 #include <QAction>
 #include <QHash>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace {
 
@@ -30,6 +33,13 @@ QAction::MenuRole RoleOf(MenuItemKind kind) {
     return QAction::NoRole;
 }
 
+// A menu title of no text or a lone "." shows the word its internal name starts with, as
+// "File" for FileMenu.
+QString ShownTitle(const MenuItem& entry) {
+    if (!entry.text.isEmpty() && entry.text != QLatin1String(".")) return entry.text;
+    return entry.name.endsWith(QLatin1String("Menu")) ? entry.name.chopped(4) : entry.name;
+}
+
 void RenderItems(QMenu* menu, const std::vector<MenuItem>& items,
                  const std::function<void(const QString&)>& choose) {
     for (const MenuItem& item : items) {
@@ -43,18 +53,22 @@ void RenderItems(QMenu* menu, const std::vector<MenuItem>& items,
         } else {
             action = menu->addAction(item.text);
             action->setShortcut(QKeySequence(item.shortcut));
+            // The bar stands for the application's: its shortcuts act from every window.
+            action->setShortcutContext(Qt::ApplicationShortcut);
             const QString name = item.name;
             QObject::connect(action, &QAction::triggered, action, [choose, name] { choose(name); });
         }
         action->setObjectName(item.name);
         action->setMenuRole(RoleOf(item.kind));
-        action->setVisible(item.visible);
+        // An item without text shows nothing; hidden, its shortcut is off as well.
+        action->setVisible(item.visible && !item.text.isEmpty());
     }
 }
 
 struct MenuState {
     MenuBar* installed = nullptr;
-    std::unique_ptr<QMenuBar> widget;
+    // The rendering of the last installed bar; a window that shows it owns it.
+    QPointer<QMenuBar> widget;
     QHash<QString, std::function<bool()>> handlers;
 };
 
@@ -73,26 +87,37 @@ std::unique_ptr<QMenuBar> RenderMenuBar(const MenuBar& bar,
                                         std::function<void(const QString&)> choose) {
     auto widget = std::make_unique<QMenuBar>();
     for (const MenuItem& entry : bar.Entries()) {
-        QMenu* menu = widget->addMenu(entry.text);
+        QMenu* menu = widget->addMenu(ShownTitle(entry));
         menu->menuAction()->setObjectName(entry.name);
         menu->menuAction()->setMenuRole(RoleOf(entry.kind));
+        menu->menuAction()->setVisible(entry.visible && !entry.children.empty());
         RenderItems(menu, entry.children, choose);
     }
     return widget;
 }
 
 void InstallMenuBar(MenuBar* bar) {
-    State().widget.reset();
     State().installed = bar;
-    if (bar) State().widget = RenderMenuBar(*bar, ChooseMenuItem);
+    if (!bar) return;  // the rendering stays for the window that shows it
+    delete State().widget.data();
+    State().widget = RenderMenuBar(*bar, ChooseMenuItem).release();
+}
+
+void ShowMenuBarIn(Window& window) {
+    QMenuBar* widget = State().widget.data();
+    if (!widget) return;
+    // The window carries the shortcuts too, so that they act while the bar is hidden.
+    for (QAction* action : widget->findChildren<QAction*>())
+        if (!action->shortcut().isEmpty()) window.addAction(action);
+    window.ShowMenuBar(widget);
 }
 
 MenuBar* InstalledMenuBar() {
     return State().installed;
 }
 
-QMenuBar* InstalledMenuBarWidget() {
-    return State().widget.get();
+QMenuBar* MenuBarWidget() {
+    return State().widget.data();
 }
 
 void BindMenuHandler(const QString& name, std::function<bool()> handler) {
@@ -105,6 +130,7 @@ void ChooseMenuItem(const QString& name) {
 }
 
 void ResetMenuBindings() {
-    InstallMenuBar(nullptr);
+    State().installed = nullptr;
+    delete State().widget.data();
     State().handlers.clear();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QMenuBar;
+class Window;
 
 // The special kinds of menu item that a platform may move to its own places.
 enum class MenuItemKind { Plain, Quit, Preferences, ApplicationMenu };
@@ -38,19 +39,25 @@ private:
 };
 
 // Renders bar into Qt's menu bar: separators for "-", the special kinds as action roles, the
-// shortcut texts as key sequences. Choosing an item calls choose with its internal name.
+// shortcut texts as key sequences acting from every window. A title of no text or "." shows the
+// first word of its menu's internal name; a menu without items and an item without text are
+// hidden. Choosing an item calls choose with its internal name.
 std::unique_ptr<QMenuBar> RenderMenuBar(const MenuBar& bar,
                                         std::function<void(const QString&)> choose);
 
-// The application object's menu bar: installed (rendered, not owned) or none.
+// The application object's menu bar: installed (rendered, not owned) or none. Removing it
+// keeps the rendering, as a desktop whose application menu stays on screen.
 void InstallMenuBar(MenuBar* bar);
 MenuBar* InstalledMenuBar();
-// The Qt rendering of the installed bar; nullptr when none is installed.
-QMenuBar* InstalledMenuBarWidget();
+// The Qt rendering of the last installed bar; nullptr before the first.
+QMenuBar* MenuBarWidget();
+// The program's default window shows the rendering of the last installed bar as its own menu
+// bar, with the shortcuts reaching the commands also while it is hidden.
+void ShowMenuBarIn(Window& window);
 
 // Binds a command handler to an item's internal name; the bindings stay when the bar goes.
 void BindMenuHandler(const QString& name, std::function<bool()> handler);
 // Calls the handler bound to name, as choosing the item does; nothing when none is bound.
 void ChooseMenuItem(const QString& name);
-// Forgets every binding and the installed bar, for a test that starts again.
+// Forgets every binding, the installed bar and its rendering, for a test that starts again.
 void ResetMenuBindings();

@@ -4,11 +4,13 @@
 #include "platform/keycodes.h"
 #include "platform/picture.h"
 #include "platform/programend.h"
+#include "platform/screen.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -27,15 +29,15 @@ QRect FollowLocks(QRect r, Locks locks, int dw, int dh) {
     return r;
 }
 
-Window::Window() : QWidget(nullptr) {
+Window::Window() : QWidget(nullptr), content(new QWidget(this)) {
     setAutoFillBackground(true);
+    content->setGeometry(QRect(QPoint(0, 0), laidOut));
 }
 
 void Window::ApplyDesign(const WindowDesign& design) {
     minimum = QSize(design.minWidth, design.minHeight);
     maximum = QSize(design.maxWidth, design.maxHeight);
-    setMinimumSize(minimum);
-    setMaximumSize(maximum);
+    resizable = design.resizable;
     setWindowTitle(design.title);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor::fromRgb(design.background));
@@ -43,12 +45,13 @@ void Window::ApplyDesign(const WindowDesign& design) {
     Qt::WindowFlags flags = design.plainBox ? Qt::Window | Qt::FramelessWindowHint : Qt::Window;
     setWindowFlags(flags);
     laidOut = QSize(design.width, design.height);
-    resize(laidOut);
-    if (!design.resizable) setFixedSize(laidOut);
+    ApplySizeLimits();
+    resize(laidOut + QSize(0, MenuBarHeight()));
+    FollowSize(laidOut);
 }
 
 void Window::PlaceControl(QWidget* control, QRect rect, Locks locks) {
-    control->setParent(this);
+    control->setParent(content);
     control->setGeometry(rect);
     control->raise();
     placed.push_back({control, locks});
@@ -82,14 +85,32 @@ void Window::SetTop(int top) {
 
 void Window::SetWidth(int width) {
     const QSize size(std::clamp(width, minimum.width(), maximum.width()), Height());
-    resize(size);
+    resize(size + QSize(0, MenuBarHeight()));
     FollowSize(size);  // at once: the caller may read the controls' sizes next
 }
 
 void Window::SetHeight(int height) {
     const QSize size(Width(), std::clamp(height, minimum.height(), maximum.height()));
-    resize(size);
+    resize(size + QSize(0, MenuBarHeight()));
     FollowSize(size);
+}
+
+void Window::SetMenuBarVisible(bool visible) {
+    menuBarVisible = visible;
+    if (!menuBar) return;
+    menuBar->setVisible(visible);
+    ApplySizeLimits();
+    FollowSize(size() - QSize(0, MenuBarHeight()));
+}
+
+void Window::ShowMenuBar(QMenuBar* bar) {
+    menuBar = bar;
+    bar->setParent(this);
+    bar->setNativeMenuBar(false);  // drawn in the window on every desktop
+    bar->setVisible(menuBarVisible);
+    ApplySizeLimits();
+    resize(laidOut + QSize(0, MenuBarHeight()));
+    FollowSize(laidOut);
 }
 
 void Window::SetFullScreen(bool on) {
@@ -112,7 +133,33 @@ void Window::SetFocus() {
     setFocus();
 }
 
+QMenuBar* Window::ShownMenuBar() const {
+    return menuBar.data();
+}
+
+void Window::CentreOnScreen() {
+    const QSize screen = ScreenSize();
+    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+}
+
+int Window::MenuBarHeight() const {
+    return menuBar && menuBarVisible ? menuBar->sizeHint().height() : 0;
+}
+
+void Window::ApplySizeLimits() {
+    const QSize bar(0, MenuBarHeight());
+    if (resizable) {
+        setMinimumSize(minimum + bar);
+        setMaximumSize(maximum + bar);
+    } else {
+        setFixedSize(laidOut + bar);
+    }
+}
+
 void Window::FollowSize(QSize size) {
+    const int bar = MenuBarHeight();
+    if (menuBar) menuBar->setGeometry(0, 0, size.width(), bar);
+    content->setGeometry(0, bar, size.width(), size.height());
     const int dw = size.width() - laidOut.width();
     const int dh = size.height() - laidOut.height();
     if (dw == 0 && dh == 0) return;
@@ -123,7 +170,7 @@ void Window::FollowSize(QSize size) {
 }
 
 void Window::resizeEvent(QResizeEvent* event) {
-    FollowSize(event->size());
+    FollowSize(event->size() - QSize(0, MenuBarHeight()));
 }
 
 void Window::closeEvent(QCloseEvent* event) {
@@ -142,13 +189,14 @@ void Window::keyPressEvent(QKeyEvent* event) {
 
 void Window::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    Graphics g(painter, width(), height());
+    painter.translate(0, MenuBarHeight());
+    Graphics g(painter, laidOut.width(), laidOut.height());
     if (backdrop) g.DrawPicture(*backdrop, 0, 0);
     Event_Paint(g);
 }
 
 void Window::mousePressEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
+    const QPoint at = event->position().toPoint() - QPoint(0, MenuBarHeight());
     mouseTaken = Event_MouseDown(at.x(), at.y());
     event->setAccepted(mouseTaken);
 }
@@ -156,6 +204,6 @@ void Window::mousePressEvent(QMouseEvent* event) {
 void Window::mouseReleaseEvent(QMouseEvent* event) {
     if (!mouseTaken) return event->ignore();
     mouseTaken = false;
-    const QPoint at = event->position().toPoint();
+    const QPoint at = event->position().toPoint() - QPoint(0, MenuBarHeight());
     Event_MouseUp(at.x(), at.y());
 }

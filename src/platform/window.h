@@ -11,6 +11,7 @@
 
 class Graphics;
 class Picture;
+class QMenuBar;
 
 // Which window edges a control keeps its distance to when the window changes size.
 struct Locks {
@@ -38,10 +39,11 @@ struct WindowDesign {
 // ends grows, one locked only at the far end moves.
 QRect FollowLocks(QRect control, Locks locks, int dw, int dh);
 
-// A top-level window. Its controls are direct children of its content, in creation order, so
-// that their positions are window coordinates and a later control lies above an earlier one.
-// When the content size changes, each control follows its locks from its current rectangle, at
-// once when the code sets the size, and Event_Resized runs once for each real change.
+// A top-level window. Its controls are children of its content, in creation order, so that their
+// positions are content coordinates and a later control lies above an earlier one. A menu bar,
+// when the window shows one, lies above the content and never covers or moves it. When the
+// content size changes, each control follows its locks from its current rectangle, at once when
+// the code sets the size, and Event_Resized runs once for each real change.
 class Window : public QWidget {
 public:
     Window();
@@ -65,7 +67,12 @@ public:
     bool FullScreen() const { return windowState().testFlag(Qt::WindowFullScreen); }
     void SetFullScreen(bool on);
     bool MenuBarVisible() const { return menuBarVisible; }
-    void SetMenuBarVisible(bool visible) { menuBarVisible = visible; }
+    // Shows or hides the menu bar; the content takes over or gives back its rows, since the
+    // window's size is the platform's in full screen and restored by it on leaving.
+    void SetMenuBarVisible(bool visible);
+    // Shows bar above the content, which keeps its size: the window grows by the bar's height.
+    void ShowMenuBar(QMenuBar* bar);
+    QMenuBar* ShownMenuBar() const;
 
     void Show() {
         show();
@@ -85,6 +92,8 @@ public:
     void Refresh() { repaint(); }
     // Brings the window to the front with the keyboard focus.
     void SetFocus();
+    // Places the window in the middle of the screen it is on.
+    void CentreOnScreen();
 
 protected:
     virtual void Event_Open() {}
@@ -115,7 +124,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Follows a new content size; the menu bar and the content are placed anew in any case.
     void FollowSize(QSize size);
+    int MenuBarHeight() const;
+    void ApplySizeLimits();
 
     struct PlacedControl {
         QPointer<QWidget> control;
@@ -125,6 +137,9 @@ private:
     QSize laidOut{1000, 600};
     QSize minimum{0, 0};
     QSize maximum{10000, 6000};
+    bool resizable = true;
+    QWidget* content;
+    QPointer<QMenuBar> menuBar;
     bool menuBarVisible = true;
     std::shared_ptr<Picture> backdrop;
     bool mouseTaken = false;

@@ -5,16 +5,14 @@
 #include "pages/narrwin.h"
 #include "pages/narrwinpageshost.h"
 #include "platform/application.h"
-#include "platform/menubar.h"
 #include "platform/messagebox.h"
 #include "platform/programend.h"
 #include "platform/widgetmessagebox.h"
 #include "shell/app.h"
 #include "shell/settingsfile.h"
 #include "shell/splash.h"
+#include "shell/startprogram.h"
 #include "shell/windowcommands.h"
-
-#include <exception>
 
 int main(int argc, char** argv) {
     Application application(argc, argv);
@@ -33,14 +31,7 @@ int main(int argc, char** argv) {
     WindowCommands commands;
     app.host = &commands;
     app.showSplash = ShowStartupSplash;
-    try {
-        app.Event_Open();
-        MainWindowInstance();  // the default window, opened after the open step
-    } catch (const std::exception& error) {
-        InstallMenuBar(nullptr);
-        Event_UnhandledException(QString::fromUtf8(error.what()));
-        return 1;
-    }
+    if (!StartProgram(app)) return 1;
     const int code = Application::exec();
     delete ExistingMainWindow();
     delete ExistingMainDlg();

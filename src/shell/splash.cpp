@@ -32,6 +32,7 @@ void Splash::Layout() {
     design.plainBox = true;
     design.resizable = false;
     ApplyDesign(design);
+    CentreOnScreen();  // where a splash and an About box are looked for
 }
 
 void Splash::CreateControls() {

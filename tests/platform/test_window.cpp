@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ public:
     QSize stretchedAtResize;
     QStringList keys;
     bool handleKeys = true;
+    QPoint pressedAt;
 
 protected:
     void Event_Open() override { ++opens; }
@@ -68,6 +70,10 @@ protected:
     bool Event_KeyDown(const QString& key) override {
         keys.append(key);
         return handleKeys;
+    }
+    bool Event_MouseDown(int x, int y) override {
+        pressedAt = QPoint(x, y);
+        return false;
     }
 };
 
@@ -98,12 +104,43 @@ TEST(WindowTest, SizeStaysWithinTheDesignLimits) {
     EXPECT_EQ(w.stretched->size(), QSize(180, 580));
 }
 
-TEST(WindowTest, ControlsLieInCreationOrderAsDirectChildren) {
+TEST(WindowTest, ControlsLieInCreationOrderAsSiblings) {
     RecordingWindow w;
-    const QObjectList children = w.children();
+    ASSERT_EQ(w.stretched->parentWidget(), w.corner->parentWidget());
+    const QObjectList children = w.stretched->parentWidget()->children();
     const int a = children.indexOf(w.stretched), b = children.indexOf(w.corner);
     EXPECT_TRUE(a >= 0 && b > a);  // the later one lies above
     EXPECT_EQ(w.childAt(360, 10), w.corner);
+}
+
+// A menu bar lies above the content: the window grows by its height and the controls keep their
+// places; hidden, it gives its rows to the content, and mouse positions stay content positions.
+TEST(WindowTest, AMenuBarLiesAboveTheContentAndGivesItsRowsBackWhenHidden) {
+    RecordingWindow w;
+    auto* bar = new QMenuBar();
+    bar->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Quit"));
+    w.ShowMenuBar(bar);
+    w.Open();
+    const int barHeight = bar->sizeHint().height();
+    ASSERT_GT(barHeight, 0);
+    EXPECT_EQ(w.size(), QSize(400, 300 + barHeight));
+    EXPECT_EQ(QSize(w.Width(), w.Height()), QSize(400, 300));
+    EXPECT_EQ(w.stretched->geometry(), QRect(10, 10, 380, 280));
+    EXPECT_EQ(w.stretched->mapTo(&w, QPoint(0, 0)), QPoint(10, 10 + barHeight));
+    EXPECT_EQ(w.minimumHeight(), 100 + barHeight);
+    QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(5, barHeight + 4));
+    EXPECT_EQ(w.pressedAt, QPoint(5, 4));
+    w.SetHeight(200);
+    EXPECT_EQ(w.height(), 200 + barHeight);
+    EXPECT_EQ(w.stretched->size(), QSize(380, 180));
+
+    w.SetMenuBarVisible(false);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(w.Height(), 200 + barHeight);
+    EXPECT_EQ(w.stretched->geometry(), QRect(10, 10, 380, 180 + barHeight));
+    w.SetMenuBarVisible(true);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(w.stretched->geometry(), QRect(10, 10, 380, 180));
 }
 
 TEST(WindowTest, KeysReachTheWindowAsCodesAndModifiersAloneDoNot) {

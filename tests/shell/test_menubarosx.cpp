@@ -1,4 +1,5 @@
 #include "platform/menubar.h"
+#include "platform/window.h"
 #include "shell/app.h"
 #include "shell/commandhost.h"
 #include "shell/menubarosx.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,7 @@ TEST(MenuBarOSXTest, TheRenderedBarMapsKindsSeparatorsAndShortcuts) {
     EXPECT_TRUE(action("UntitledMenu1")->isSeparator());
     EXPECT_FALSE(action("UntitledMenu9")->isSeparator());
     EXPECT_EQ(action("SaveMapFiner")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(action("WindowPrefs")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(action("EditPaste")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
     ASSERT_NE(action("FilePrintMap")->menu(), nullptr);
     EXPECT_EQ(action("FilePrintMap")->menu()->actions().size(), 4);
@@ -97,6 +100,25 @@ TEST(MenuBarOSXTest, TheRenderedBarMapsKindsSeparatorsAndShortcuts) {
     action("PrintMapFinest")->trigger();
     action("EditPaste")->trigger();
     EXPECT_EQ(chosen, QStringList({"PrintMapFinest", "EditPaste"}));
+}
+
+// What the bar shows: the word of the internal name for an empty or "." title, no menu without
+// items and no item without text; the tree itself keeps them all.
+TEST(MenuBarOSXTest, TheRenderedBarShowsTitlesAndHidesWhatHasNoText) {
+    std::unique_ptr<QMenuBar> widget = RenderMenuBar(*menuBarOSXInstance(), [](const QString&) {});
+    QStringList shown;
+    for (const QAction* menu : widget->actions())
+        shown.append(menu->isVisible() ? menu->text() : QStringLiteral("(hidden)"));
+    EXPECT_EQ(shown, QStringList({"(hidden)", "File", "Edit", "Window", "Help", "(hidden)"}));
+
+    QStringList hiddenItems;
+    for (const QAction* item : widget->findChildren<QAction*>())
+        if (!item->isVisible() && !item->menu()) hiddenItems.append(item->objectName());
+    hiddenItems.sort();
+    EXPECT_EQ(hiddenItems,
+              QStringList({"EditPaste", "UntitledMenu10", "UntitledMenu11", "UntitledMenu5",
+                           "UntitledMenu6", "UntitledMenu7", "UntitledMenu8", "UntitledMenu9"}));
+    EXPECT_TRUE(widget->findChild<QAction*>("UntitledMenu1")->isVisible());  // a separator
 }
 
 class RecordingExport final : public MapExport {
@@ -178,15 +200,35 @@ TEST_F(MenuCommandTest, EveryBoundItemDispatchesByItsName) {
     }
 }
 
-// The installed bar's rendering reaches the same handlers; removing the bar keeps the bindings.
+// The installed bar's rendering reaches the same handlers; removing the bar from the application
+// object keeps the bindings and the rendering.
 TEST_F(MenuCommandTest, TheInstalledBarDispatchesAndTheBindingsOutliveIt) {
     ASSERT_EQ(InstalledMenuBar(), menuBarOSXInstance());
-    ASSERT_NE(InstalledMenuBarWidget(), nullptr);
-    InstalledMenuBarWidget()->findChild<QAction*>("WindowZoomOut")->trigger();
+    QMenuBar* widget = MenuBarWidget();
+    ASSERT_NE(widget, nullptr);
+    widget->findChild<QAction*>("WindowZoomOut")->trigger();
     InstallMenuBar(nullptr);
-    EXPECT_EQ(InstalledMenuBarWidget(), nullptr);
+    EXPECT_EQ(MenuBarWidget(), widget);
     ChooseMenuItem("WindowZoomIn");
     EXPECT_EQ(host.log, QStringList({"setzoom 1", "setzoom -1"}));
+}
+
+// Shown in a window, the shortcuts reach their commands, also while the bar is hidden as in full
+// screen; Ctrl+V, whose item has no text, does nothing.
+TEST_F(MenuCommandTest, TheShortcutsOfTheShownBarReachTheCommands) {
+    InstallMenuBar(nullptr);
+    Window window;
+    ShowMenuBarIn(window);
+    window.Show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier);
+    window.SetMenuBarVisible(false);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(host.log, QStringList({"focus main map", "save settings", "quit", "resolution 2",
+                                     "wait cursor", "SaveMap 2", "arrow cursor"}));
 }
 
 // An export whose SaveMap throws leaves the wait cursor and reaches the crash path.

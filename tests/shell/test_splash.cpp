@@ -1,6 +1,7 @@
 #include "data/filestore.h"
 #include "data/shippedfiles.h"
 #include "platform/picture.h"
+#include "platform/screen.h"
 #include "platform/timer.h"
 #include "shell/splash.h"
 #include "support/packedatlas.h"
@@ -31,14 +32,16 @@ protected:
     RecordingMessageBox messages;
 };
 
-TEST_F(SplashTest, StartupSplashIsPaintedBorderlessWithItsTimerRunning) {
+TEST_F(SplashTest, StartupSplashIsPaintedBorderlessAndCentredWithItsTimerRunning) {
+    InjectScreenSize(QSize(1000, 700));
     ShowStartupSplash(SplashPicture("el"));
+    InjectScreenSize(std::nullopt);
     Splash* splash = ExistingSplash();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_TRUE(splash->windowHandle()->isExposed());
     EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(splash->size(), QSize(600, 245));
+    EXPECT_EQ(splash->geometry(), QRect(200, 227, 600, 245));
     ASSERT_NE(splash->Backdrop(), nullptr);
     EXPECT_EQ(splash->Timer1()->Period(), 20000);
     EXPECT_EQ(splash->Timer1()->RunMode(), Timer::Mode::Single);

@@ -1,11 +1,15 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
+#include "dialog/maindlg.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/canvas.h"
+#include "platform/checkbox.h"
+#include "platform/menubar.h"
 #include "platform/programend.h"
 #include "platform/timer.h"
 #include "shell/app.h"
 #include "shell/settingsfile.h"
+#include "shell/startprogram.h"
 #include "support/programstate.h"
 #include "support/recordingmessagebox.h"
 #include "support/rgbtext.h"
@@ -14,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QImage>
+#include <QMenuBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,6 +92,41 @@ TEST_F(StartupTest, AnUncaughtErrorEndsWithoutSaving) {
     QApplication::sendEvent(w, &close);
     EXPECT_EQ(saves, 0);
     EXPECT_FALSE(QFile::exists(SettingsPath()));
+}
+
+// The application object gives up its menu bar at the end of the open step; the main window then
+// shows it above its content, which keeps its size, and Map Full Screen hides it.
+TEST_F(StartupTest, TheMainWindowShowsTheMenuBarAboveItsContent) {
+    CreateAppObject();
+    ASSERT_TRUE(StartProgram(app));
+    EXPECT_EQ(InstalledMenuBar(), nullptr);
+    MainWindow* w = ExistingMainWindow();
+    ASSERT_NE(w, nullptr);
+    QMenuBar* bar = w->ShownMenuBar();
+    ASSERT_NE(bar, nullptr);
+    const int barHeight = bar->height();
+    EXPECT_GT(barHeight, 0);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, w->width(), barHeight));
+    const QSize content(w->Width(), w->Height());
+    EXPECT_EQ(w->size(), content + QSize(0, barHeight));
+    // The strip and the map keep their design places, below the bar and inside the window.
+    const QRect below(0, barHeight, w->width(), w->Height());
+    for (const Canvas* c : {w->CtlCanvas, w->MapCanvas}) {
+        const QRect shown(c->mapTo(w, QPoint(0, 0)), c->size());
+        EXPECT_EQ(shown, c->geometry().translated(0, barHeight));
+        EXPECT_TRUE(below.contains(shown)) << shown.y() << " " << shown.bottom();
+    }
+    EXPECT_EQ(w->CtlCanvas->geometry().topLeft(), QPoint(0, 0));
+
+    MainDlg* dialog = MainDlgInstance();
+    dialog->CheckBox1->SetValue(true);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(w->size(), QSize(w->Width(), w->Height()));
+    dialog->CheckBox1->SetValue(false);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(QSize(w->Width(), w->Height()), content);
+    ResetMenuBindings();
 }
 
 }  // namespace
