@@ -247,8 +247,9 @@ bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString
     if (!ReadHistoryCells(source, atlasFolder, history, error)) return false;
     CompileAtlas(history, resources, build, atlasFrame, lenient,
                  atlasFolder + QStringLiteral("/texts"));
-    // The pictures are drawn from the map only when it is sound, as only then is it written.
-    if (build.problems.isEmpty()) build.problems = AddAtlasPictures(build.files, resources);
+    // The pictures are drawn from the map only when it is sound and is to be written.
+    if (!lenient && build.problems.isEmpty())
+        build.problems = AddAtlasPictures(build.files, resources);
     return true;
 }
 
