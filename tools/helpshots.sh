@@ -118,6 +118,13 @@ save main zmroll -crop 172x54+828+0
 shot "$narrative" narrative
 save narrative quillmar -resize 330x
 
+# A click on the map names what lies there in a label above the pointer, for a few seconds.
+xdotool mousemove --window "$main" 560 330 click 1
+sleep 1
+shot "$main" label
+save label 0 -crop 400x80+470+270
+xdotool mousemove 1400 1100
+
 # The lower one opens the options window; its first entry is selected, which the overview marks.
 xdotool mousemove --window "$main" 815 36 click 1
 options=$(window new "$main $narrative $known")

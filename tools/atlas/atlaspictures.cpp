@@ -71,7 +71,7 @@ QImage RenderOverviewPicture(int colorScheme) {
         RenderLoadedAtlas(overviewDate, placement, fine, fine, {colorScheme, false})
             .scaled(overviewSize, overviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32);
-    // Beyond the atlas's frame lies nothing: the options window's own background colour.
+    // Beyond the atlas's frame lies nothing: a neutral gray, set apart from land and sea.
     QPainter p(&image);
     const QColor outside(overviewOutside);
     p.fillRect(QRect(QPoint(int(vux(atlasFrame.x2)) + 1, 0), QPoint(overviewSize, overviewSize)),
