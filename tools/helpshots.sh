@@ -2,14 +2,14 @@
 # tools/helpshots.sh [BUILD_FOLDER]: takes the pictures of the help page (resources/im) as
 # screenshots of the program's own windows in English, in a virtual X server (Xvfb), and crops
 # and scales them to the sizes the page shows them at. BUILD_FOLDER holds a built saeculora
-# (default build-rel). Needs xvfb, xdotool and imagemagick (build.sh's shot_packages). Rebuild the
-# program afterwards so that it packs the new pictures.
+# (default build-rel). Needs xvfb, xdotool, x11-utils and imagemagick (build.sh's
+# shot_packages). Rebuild the program afterwards so that it packs the new pictures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build-rel}/saeculora
 out=resources/im
 [ -x "$program" ] || { echo "helpshots: no program at $program" >&2; exit 1; }
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool xwininfo import convert identify; do
     command -v "$tool" >/dev/null || { echo "helpshots: $tool is missing" >&2; exit 1; }
 done
 
