@@ -3,12 +3,14 @@
 # ./build.sh test   installs what is missing, builds with the sanitizers and runs every test
 # ./build.sh bench  builds the release benchmarks and runs them
 # ./build.sh fuzz [SECONDS]  builds the fuzz targets with clang and runs each for SECONDS (600)
+# ./build.sh helpshots  builds the program and takes the help page's screenshots (tools/helpshots.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 libsqlite3-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
+shot_packages=(xvfb xdotool imagemagick x11-utils)
 fuzz_targets=(fuzz_numbers fuzz_atlasfile fuzz_chain fuzz_settings fuzz_page fuzz_linkcommand)
 
 install_missing() {
@@ -80,8 +82,15 @@ fuzz)
     install_missing "${fuzz_packages[@]}"
     fuzz "${2:-600}"
     ;;
+helpshots)
+    install_missing "${shot_packages[@]}"
+    cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DSAECULORA_TESTS=OFF
+    cmake --build build-rel -j "$jobs" --target saeculora
+    tools/helpshots.sh build-rel
+    cmake --build build-rel -j "$jobs" --target saeculora
+    ;;
 *)
-    echo "usage: ./build.sh run | test | bench | fuzz [SECONDS]" >&2
+    echo "usage: ./build.sh run | test | bench | fuzz [SECONDS] | helpshots" >&2
     exit 2
     ;;
 esac

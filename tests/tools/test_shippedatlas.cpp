@@ -10,6 +10,8 @@
 #include "data/loadatlasdata.h"
 #include "data/loadtexttables.h"
 #include "data/viewstate.h"
+#include "dialog/colorschemes.h"
+#include "dialog/maplocation.h"
 #include "engine/clickname.h"
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
@@ -426,6 +428,57 @@ TEST_F(ShippedAtlasTest, CheckpointsShowTheirOwnersClickName) {
         ++checked;
     }
     EXPECT_GT(checked, 50);
+}
+
+// The shipped overview pictures lie under the options window's overview transform, which places
+// its boxes on them: a place's map point converts to the overview pixel that shows it, land
+// under a city and water in the open sea; each picture is in its scheme's colours.
+TEST_F(ShippedAtlasTest, OverviewPicturesAgreeWithTheOverviewTransform) {
+    const struct {
+        const char* name;
+        double lat, lon;
+        bool land;
+    } places[] = {
+        {"Madrid", 40.42, -3.70, true},         {"Paris", 48.86, 2.35, true},
+        {"Vienna", 48.21, 16.37, true},         {"Warsaw", 52.23, 21.01, true},
+        {"Moscow", 55.76, 37.62, true},         {"Ankara", 39.93, 32.86, true},
+        {"Perugia", 43.11, 12.39, true},        {"Bay of Biscay", 45.5, -4.0, false},
+        {"North Sea", 56.0, 3.0, false},        {"middle of the Adriatic", 43.0, 15.0, false},
+        {"Tyrrhenian Sea", 40.0, 12.0, false},  {"middle of the Black Sea", 43.3, 34.0, false},
+        {"Gulf of Bothnia", 62.5, 20.0, false}, {"Baltic east of Oland", 56.0, 18.5, false},
+    };
+    std::map<int, std::shared_ptr<Picture>> pictures;
+    for (int scheme : {0, 2, 4, 5}) {
+        pictures[scheme] = LoadEmbeddedPicture(OverviewPictureName(scheme));
+        ASSERT_TRUE(pictures[scheme]);
+        ASSERT_EQ(pictures[scheme]->Width(), 250);
+        ASSERT_EQ(pictures[scheme]->Height(), 250);
+    }
+    const auto at = [&](int scheme, const IntPoint& m) {
+        return pictures[scheme]->GetPixel(int(vux(m.x)), int(vuy(m.y)));
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        const IntPoint m = ProjectDegrees(place.lat, place.lon);
+        if (place.land) {
+            EXPECT_NE(Rgb(at(0, m)), Rgb(atlasValues.seaColorRGB));
+            // A gray variant: its channels lie within the loader's jitter of each other.
+            const Color gray = at(2, m);
+            const int r = int(gray >> 16), g = int((gray >> 8) & 0xFF), b = int(gray & 0xFF);
+            EXPECT_LE(std::max({r, g, b}) - std::min({r, g, b}), 6) << Rgb(gray);
+            EXPECT_NE(Rgb(gray), Rgb(atlasValues.seaColorGray));
+        } else {
+            EXPECT_EQ(Rgb(at(0, m)), Rgb(atlasValues.seaColorRGB));
+            EXPECT_EQ(Rgb(at(2, m)), Rgb(atlasValues.seaColorGray));
+            EXPECT_EQ(Rgb(at(4, m)), Rgb(atlasValues.seaColorGray));
+        }
+    }
+    // In the membership scheme a member of the overview's year keeps its colour, and the others
+    // are pale as in the pale scheme.
+    const IntPoint madrid = ProjectDegrees(40.42, -3.70), moscow = ProjectDegrees(55.76, 37.62);
+    EXPECT_EQ(Rgb(at(5, madrid)), Rgb(at(0, madrid)));
+    EXPECT_EQ(Rgb(at(5, moscow)), Rgb(at(4, moscow)));
+    EXPECT_NE(Rgb(at(4, moscow)), Rgb(at(0, moscow)));
 }
 
 }  // namespace

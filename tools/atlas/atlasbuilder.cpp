@@ -2,6 +2,7 @@
 
 #include "atlascompile.h"
 #include "atlasloadcheck.h"
+#include "atlaspictures.h"
 #include "atlassplit.h"
 #include "atlastexts.h"
 #include "conicprojection.h"
@@ -246,6 +247,9 @@ bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString
     if (!ReadHistoryCells(source, atlasFolder, history, error)) return false;
     CompileAtlas(history, resources, build, atlasFrame, lenient,
                  atlasFolder + QStringLiteral("/texts"));
+    // The pictures are drawn from the map only when it is sound and is to be written.
+    if (!lenient && build.problems.isEmpty())
+        build.problems = AddAtlasPictures(build.files, resources);
     return true;
 }
 

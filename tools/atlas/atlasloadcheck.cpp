@@ -86,16 +86,16 @@ void CheckTables(const std::map<QString, QByteArray>& files, const QString& lang
 }  // namespace
 
 QStringList LoadForLanguage(const std::map<QString, QByteArray>& files, const QString& folder,
-                            const char* language) {
+                            const char* language, RandomGenerator* rng) {
     QStringList problems;
     CollectingMessageBox messages;
     if (!RegisterFiles(files, folder, problems)) return problems;
     ResetAtlasTables();
     ResetAtlasValues();
     ResetViewState();
-    static SystemRandom rng;
+    static SystemRandom systemRandom;
     atlasValues.language = language;
-    atlasValues.rng = &rng;
+    atlasValues.rng = rng ? rng : &systemRandom;
     atlasValues.gamma = 1.0;
     LoadTextTables();
     LoadAtlasData();

@@ -1,6 +1,8 @@
 #include "atlasrender.h"
 
 #include "atlasloadcheck.h"
+#include "data/atlasvalues.h"
+#include "data/colourloader.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
@@ -10,6 +12,42 @@
 
 #include <algorithm>
 
+MapPlacement FitBox(const FrameBox& box, int width, int height) {
+    return {(box.x1 + box.x2) / 2.0, (box.y1 + box.y2) / 2.0, width / 2.0, height / 2.0,
+            std::min(width / double(std::max(1, box.x2 - box.x1)),
+                     height / double(std::max(1, box.y2 - box.y1)))};
+}
+
+QImage RenderLoadedAtlas(double date, const MapPlacement& placement, int width, int height,
+                         const RenderStyle& style) {
+    ResetEngineState();
+    ResetParsedGeometry();
+    view.minDate = 1000.0;
+    view.maxDate = 2003.0;
+    display = DisplaySwitches{};
+    display.closeBorderGaps = true;
+    display.showCountryNames = style.countryNames;
+    atlasValues.colorScheme = style.colorScheme;
+    SelectActivePalette();
+    SelectRoleColors();
+    engine.mapWidth = width;
+    engine.mapHeight = height;
+    engine.mapPicture = std::make_shared<Picture>(width, height);
+    engine.mapCache = std::make_shared<Picture>(width, height);
+    engine.baseCache = std::make_shared<Picture>(width, height);
+    view.viewMapX = placement.mapX;
+    view.viewMapY = placement.mapY;
+    view.viewScreenX = placement.screenX;
+    view.viewScreenY = placement.screenY;
+    view.scale = placement.scale;
+    view.rotationCos = 1.0;
+    view.rotationSin = 0.0;
+    view.curDate = date;
+    ComputeMapState();
+    RenderMap(engine.mapPicture, true);
+    return engine.mapPicture->Image();
+}
+
 QImage RenderAtlas(const std::map<QString, QByteArray>& files, const QString& folder,
                    const char* language, double date, const FrameBox& box, int width, int height,
                    QString& error) {
@@ -18,25 +56,5 @@ QImage RenderAtlas(const std::map<QString, QByteArray>& files, const QString& fo
         error = problems.join(QLatin1Char('\n'));
         return {};
     }
-    ResetEngineState();
-    ResetParsedGeometry();
-    view.minDate = 1000.0;
-    view.maxDate = 2003.0;
-    display.closeBorderGaps = true;
-    display.showCountryNames = true;
-    engine.mapWidth = width;
-    engine.mapHeight = height;
-    engine.mapPicture = std::make_shared<Picture>(width, height);
-    engine.mapCache = std::make_shared<Picture>(width, height);
-    engine.baseCache = std::make_shared<Picture>(width, height);
-    view.viewMapX = (box.x1 + box.x2) / 2.0;
-    view.viewMapY = (box.y1 + box.y2) / 2.0;
-    view.viewScreenX = width / 2.0;
-    view.viewScreenY = height / 2.0;
-    view.scale = std::min(width / double(std::max(1, box.x2 - box.x1)),
-                          height / double(std::max(1, box.y2 - box.y1)));
-    view.curDate = date;
-    ComputeMapState();
-    RenderMap(engine.mapPicture, true);
-    return engine.mapPicture->Image();
+    return RenderLoadedAtlas(date, FitBox(box, width, height), width, height, {});
 }

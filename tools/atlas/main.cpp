@@ -1,6 +1,7 @@
 // atlas: compiles the atlas files from the cached Natural Earth GeoPackage (see fetch.sh) and
 // the history sources of atlas/.
-//   atlas build [--out folder]       writes the files into the resources folder when sound
+//   atlas build [--out folder]       writes the files into the resources folder when sound,
+//                                    with the splash and region overview pictures of im/
 //   atlas check [--out folder]       fails when the folder differs from a fresh build; exit code
 //                                    77 when the source is not cached
 //   atlas sources                    checks the history sources and counts them
@@ -164,8 +165,10 @@ int Render(const AtlasBuild& build, const QString& resources, QStringList args) 
 }
 
 int main(int argc, char** argv) {
-    // Text on a picture needs the GUI application; it draws off screen.
-    const bool render = argc > 1 && std::string_view(argv[1]) == "render";
+    // Text on a picture needs the GUI application; it draws off screen. The build and its check
+    // draw the pictures of "im".
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    const bool render = first == "render" || first == "build" || first == "check";
     if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
