@@ -125,6 +125,20 @@ TEST_F(MainDlgTest, StartCodesSortAsText) {
     EXPECT_EQ(changes, 1) << "the selection ended";
 }
 
+TEST_F(MainDlgTest, NamesSortByTheirLettersWhateverTheirAccents) {
+    ListBox list;
+    for (const char* name :
+         {"Zagreb", "Łódź", "İzmir", "Lyon", "Évora", "Ålborg", "Ypres", "Ioannina"})
+        list.AddRow({QString::fromUtf8(name)});
+    list.SortRows(0, false);
+    const QStringList ascending{"Ålborg", "Évora", "Ioannina", "İzmir",
+                                "Łódź",   "Lyon",  "Ypres",    "Zagreb"};
+    EXPECT_EQ(Column(&list, 0), ascending);
+    list.SortRows(0, true);
+    EXPECT_EQ(Column(&list, 0).first(), "Zagreb");
+    EXPECT_EQ(Column(&list, 0).last(), "Ålborg");
+}
+
 TEST_F(MainDlgTest, EmptiedListDropsTheEntryBox) {
     MainDlg* d = Open();
     d->QListBox->DeleteAllRows();
