@@ -212,6 +212,7 @@ void MainDlg::_CreateControls0() {
     PlaceControl(PopupArrow1, {127, 50, 10, 10}, {});
     QScroll = new ScrollBar();
     QScroll->SetLive(false);
+    QScroll->setFocusPolicy(Qt::StrongFocus);
     QScroll->SetMaximum(100);
     QScroll->SetLineStep(1);
     QScroll->SetPageStep(20);
