@@ -212,6 +212,7 @@ void MainDlg::_CreateControls0() {
     PlaceControl(PopupArrow1, {127, 50, 10, 10}, {});
     QScroll = new ScrollBar();
     QScroll->SetLive(false);
+    QScroll->setFocusPolicy(Qt::StrongFocus);
     QScroll->SetMaximum(100);
     QScroll->SetLineStep(1);
     QScroll->SetPageStep(20);
@@ -472,10 +473,12 @@ void MainDlg::SetLocation(double x1, double y1, double x2, double y2, bool redra
 }
 
 void MainDlg::VuReg_Paint(Graphics& g) {
-    VuRegPic = LoadEmbeddedPicture(OverviewPictureName(atlasValues.colorScheme));
-    // Without its picture the overview still shows its boxes, on white.
-    if (!VuRegPic)
-        VuRegPic = std::make_shared<Picture>(qMax(1, VuReg->Width()), qMax(1, VuReg->Height()));
+    const std::shared_ptr<Picture> shipped =
+        LoadEmbeddedPicture(OverviewPictureName(atlasValues.colorScheme));
+    // The boxes go on a picture of the overview's own size, so that a missing or smaller picture
+    // still shows them, on white.
+    VuRegPic = std::make_shared<Picture>(qMax(1, VuReg->Width()), qMax(1, VuReg->Height()));
+    if (shipped) VuRegPic->DrawPicture(*shipped, 0, 0);
     DrawOverviewBoxes(*VuRegPic);
     g.DrawPicture(*VuRegPic, 0, 0);
 }

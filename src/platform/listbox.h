@@ -40,5 +40,6 @@ private:
     int rowHeight = 18;
 };
 
-// The list's text order: letter case only breaks ties.
+// The list's text order, fixed for every locale: by the letters with their accents taken off,
+// then accents, then letter case break ties.
 bool ListTextLess(const QString& a, const QString& b);

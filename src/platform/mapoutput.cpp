@@ -45,10 +45,13 @@ OutputResult PictureOutput::CopyToClipboard(const Picture& picture) {
 }
 
 OutputResult PictureOutput::SaveAsPng(const Picture& picture, const QString& defaultName) {
-    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), defaultName,
-                                                      QStringLiteral("PNG (*.png)"));
-    if (path.isEmpty()) return OutputResult::Cancelled;
-    return SavePngTo(picture, path);
+    QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("PNG (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));  // a name typed without it still gets it
+    dialog.selectFile(defaultName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return OutputResult::Cancelled;
+    return SavePngTo(picture, dialog.selectedFiles().first());
 }
 
 OutputResult PrintOnPrinter(QPrinter& printer, const Picture& picture,

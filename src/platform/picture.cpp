@@ -14,9 +14,46 @@
 #include <optional>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr int dotsPerMeterAt72Dpi = 2835;
+
+// A new picture of width by height pixels, not yet filled. Pixels of a large one lie on memory
+// that the kernel may back with huge pages: the first touch of an export picture of 100 MB and
+// more otherwise takes a page fault every 4 KB, most of the export's time on a virtual machine.
+QImage BlankImage(int width, int height) {
+    width = qMax(width, 0);
+    height = qMax(height, 0);
+#ifdef __linux__
+    constexpr qsizetype hugeFrom = qsizetype(32) << 20;
+    struct Mapping {
+        void* start;
+        std::size_t bytes;
+    };
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(QRgb);
+    if (bytes >= std::size_t(hugeFrom)) {
+        void* start =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (start != MAP_FAILED) {
+            madvise(start, bytes, MADV_HUGEPAGE);
+            auto* mapping = new Mapping{start, bytes};
+            auto release = [](void* info) {
+                const auto* m = static_cast<Mapping*>(info);
+                munmap(m->start, m->bytes);
+                delete m;
+            };
+            return QImage(static_cast<uchar*>(start), width, height,
+                          qsizetype(width) * qsizetype(sizeof(QRgb)), QImage::Format_RGB32, release,
+                          mapping);
+        }
+    }
+#endif
+    return QImage(width, height, QImage::Format_RGB32);
+}
 
 bool Matches(const QRgb* row, int x, Color target) {
     return (row[x] & colorMask) == target;
@@ -86,8 +123,7 @@ void SetResolution(QImage& image) {
 
 }  // namespace
 
-Picture::Picture(int width, int height, Color fill)
-    : image(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32) {
+Picture::Picture(int width, int height, Color fill) : image(BlankImage(width, height)) {
     image.fill(0xFF000000u | (fill & colorMask));  // Qt leaves a new image uninitialised
     SetResolution(image);
 }

@@ -3,12 +3,14 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
+#include "dialog/maplocation.h"
 #include "engine/enginestate.h"
 #include "mainwindow/mainwindow.h"
 #include "pages/htmlvu.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/checkbox.h"
+#include "platform/color.h"
 #include "platform/listbox.h"
 #include "platform/mapoutput.h"
 #include "platform/picture.h"
@@ -125,6 +127,20 @@ TEST_F(MainDlgTest, StartCodesSortAsText) {
     EXPECT_EQ(changes, 1) << "the selection ended";
 }
 
+TEST_F(MainDlgTest, NamesSortByTheirLettersWhateverTheirAccents) {
+    ListBox list;
+    for (const char* name :
+         {"Zagreb", "Łódź", "İzmir", "Lyon", "Évora", "Ålborg", "Ypres", "Ioannina"})
+        list.AddRow({QString::fromUtf8(name)});
+    list.SortRows(0, false);
+    const QStringList ascending{"Ålborg", "Évora", "Ioannina", "İzmir",
+                                "Łódź",   "Lyon",  "Ypres",    "Zagreb"};
+    EXPECT_EQ(Column(&list, 0), ascending);
+    list.SortRows(0, true);
+    EXPECT_EQ(Column(&list, 0).first(), "Zagreb");
+    EXPECT_EQ(Column(&list, 0).last(), "Ålborg");
+}
+
 TEST_F(MainDlgTest, EmptiedListDropsTheEntryBox) {
     MainDlg* d = Open();
     d->QListBox->DeleteAllRows();
@@ -187,6 +203,33 @@ TEST_F(MainDlgTest, RegionPopupAndOverviewDragShowTheirBoxes) {
 
     d->SetLocation(0, 0, 4000, 3000, false);
     EXPECT_EQ(view.viewMapX, 2000) << "without redraw the view values change all the same";
+}
+
+Color PixelOf(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & colorMask;
+}
+
+TEST_F(MainDlgTest, OverviewDrawsTheEntryBoxUnderTheVisibleArea) {
+    MainDlg* d = Open();
+    d->vqx1 = unvux(40), d->vqy1 = unvuy(50), d->vqx2 = unvux(90), d->vqy2 = unvuy(80);
+    d->vmx1 = unvux(70), d->vmy1 = unvuy(60), d->vmx2 = unvux(120), d->vmy2 = unvuy(100);
+    QImage shown = d->VuReg->grab().toImage();
+    EXPECT_EQ(Rgb(PixelOf(shown, 40, 50)), Rgb(0xFDFDFD)) << "the entry's box";
+    EXPECT_EQ(Rgb(PixelOf(shown, 41, 51)), Rgb(0xB0B0B0));
+    EXPECT_EQ(Rgb(PixelOf(shown, 70, 60)), Rgb(0xFFF000)) << "the visible area";
+    EXPECT_EQ(Rgb(PixelOf(shown, 71, 61)), Rgb(0xF0C000));
+    EXPECT_EQ(Rgb(PixelOf(shown, 90, 60)), Rgb(0xFFF000)) << "the visible area lies over the box";
+
+    d->vqx2 = -1;
+    d->vmx1 = d->vmx2 = unvux(70);  // no width: the drag box's proportions are not a number
+    d->vmy1 = d->vmy2 = unvuy(60);
+    d->VuReg->grab();
+    d->VuReg->onMouseDown(30, 30);
+    d->VuReg->onMouseDrag(60, 40);
+    shown = d->VuReg->grab().toImage();
+    EXPECT_EQ(Rgb(PixelOf(shown, 30, 30)), Rgb(0xFFF000)) << "the drag box";
+    EXPECT_EQ(Rgb(PixelOf(shown, 60, 31)), Rgb(0xFFF000)) << "2 pixels high";
+    EXPECT_NE(Rgb(PixelOf(shown, 40, 50)), Rgb(0xFDFDFD)) << "no entry box without a row";
 }
 
 TEST_F(MainDlgTest, LocationDateMovesTheDateToTheMiddle) {
