@@ -8,12 +8,14 @@
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
 
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +51,11 @@ public:
           copied(std::size_t(columns) * std::size_t(rows)) {
         shadow.SetTextAntialias(false);
         shadow.BeginTextRun();
+        // Taken once: the score reads hundreds of pixels per name.
+        shadowBits = shadow.PixelRows();
+        shadowStride = shadow.RowStride();
+        picBits = reinterpret_cast<const QRgb*>(pic.Image().constBits());
+        picStride = pic.RowStride();
     }
     ~ScoreShadow() { shadow.EndTextRun(); }
     ScoreShadow(const ScoreShadow&) = delete;
@@ -69,7 +76,9 @@ public:
     // (x, y) lies on the picture.
     Color Sample(int x, int y) const {
         const bool own = copied[std::size_t(y / tileSize * columns + x / tileSize)];
-        return own ? shadow.GetPixel(x, y) : pic.GetPixel(x, y);
+        const QRgb* const bits = own ? shadowBits : picBits;
+        const qsizetype stride = own ? shadowStride : picStride;
+        return bits[qsizetype(y) * stride + x] & colorMask;
     }
 
 private:
@@ -109,16 +118,24 @@ private:
     int columns;
     int rows;
     std::vector<bool> copied;
+    const QRgb* shadowBits = nullptr;
+    const QRgb* picBits = nullptr;
+    qsizetype shadowStride = 0;
+    qsizetype picStride = 0;
 };
 
 // Draws on the picture and, while city names are placed, keeps the score's shadow in step.
 class TextSurface {
 public:
     TextSurface(Picture& pic, bool scored) : pic(pic) {
-        if (scored) shadow = std::make_unique<ScoreShadow>(pic);
+        // The painter first: it has the picture's pixels to itself before the shadow reads them.
         pic.BeginTextRun();
+        if (scored) shadow = std::make_unique<ScoreShadow>(pic);
     }
-    ~TextSurface() { pic.EndTextRun(); }
+    ~TextSurface() {
+        shadow.reset();
+        pic.EndTextRun();
+    }
     TextSurface(const TextSurface&) = delete;
     TextSurface& operator=(const TextSurface&) = delete;
 
@@ -132,12 +149,13 @@ public:
         size = pixels;
     }
 
-    void DrawText(const QString& text, double x, double baselineY) {
+    // width, when known, is TextWidth(text).
+    void DrawText(const QString& text, double x, double baselineY, double width = -1.0) {
         if (shadow) {
             // Generous bounds: a glyph may reach beyond its advance and its line.
             const double h = pic.TextHeight();
-            Picture& scored =
-                shadow->Over(x - h, baselineY - 2 * h, x + pic.TextWidth(text) + h, baselineY + h);
+            if (width < 0) width = pic.TextWidth(text);
+            Picture& scored = shadow->Over(x - h, baselineY - 2 * h, x + width + h, baselineY + h);
             scored.SetForeColor(pic.ForeColor());
             scored.SetTextFont(font);
             scored.SetTextSize(size);
@@ -247,10 +265,40 @@ NameOffset ChooseNameOffset(const Sampler& sample, double sx, double sy, double 
     return candidates[choice];
 }
 
+// Each city name as text and its width at the size of the names, kept from call to call while
+// that size stays: measuring a name shapes it, which costs more than placing it. The map's
+// pictures carry the engine's own text settings, the family and the size, and no other.
+class NameWidths {
+public:
+    const std::pair<QString, double>& Of(const TextSurface& surface, double size,
+                                         const QByteArray& name) {
+        if (size != forSize || byName.size() > maxNames) {
+            byName.clear();
+            forSize = size;
+        }
+        auto it = byName.find(name);
+        if (it == byName.end()) {
+            QString text = QString::fromUtf8(name);
+            const double width = surface.TextWidth(text);
+            it = byName.insert(name, {std::move(text), width});
+        }
+        return *it;
+    }
+
+private:
+    static constexpr qsizetype maxNames = 100000;
+    double forSize = -1.0;
+    QHash<QByteArray, std::pair<QString, double>> byName;
+};
+
+NameWidths nameWidths;
+
 void DrawCities(TextSurface& surface, double w, double h) {
     surface.SetForeColor(atlasValues.labelDark);
     const double arm = std::round(6 * view.scale);
-    surface.SetTextSize(std::min(std::trunc(60 * view.scale), maxCityNameSize));
+    const double nameSize = std::min(std::trunc(60 * view.scale), maxCityNameSize);
+    surface.SetTextSize(nameSize);
+    const double nameHeight = std::trunc(surface.TextHeight());
     // The date in tenths, rounded: a step that adds 0.1 can land just below the new date code.
     const double today = std::round(10 * view.curDate);
     for (qint64 i = 1; i <= atlas.cities.upperBound && view.scale >= minCityScale; ++i) {
@@ -265,11 +313,11 @@ void DrawCities(TextSurface& surface, double w, double h) {
         surface.DrawLine(TruncatePixel(sx), TruncatePixel(sy - arm), TruncatePixel(sx),
                          TruncatePixel(sy + arm));
         if (!display.showCityNames) continue;
-        const QString name = QString::fromUtf8(city->name);
+        const auto& [name, width] = nameWidths.Of(surface, nameSize, city->name);
         const NameOffset at =
             ChooseNameOffset([&](qint64 x, qint64 y) { return surface.Sample(x, y); }, sx, sy,
-                             std::trunc(surface.TextWidth(name)), std::trunc(surface.TextHeight()));
-        surface.DrawText(name, sx + at.dx, sy + at.dy);
+                             std::trunc(width), nameHeight);
+        surface.DrawText(name, sx + at.dx, sy + at.dy, width);
     }
 }
 
