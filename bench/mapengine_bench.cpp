@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -252,11 +253,12 @@ void BM_MeanStep(benchmark::State& state) {
 }
 
 // The text layer alone at scale 0.2 over the map without text, with range(0) named cities of the
-// atlas placed evenly over the picture for the time of the benchmark.
+// atlas placed evenly over the picture for the time of the benchmark. An atlas with fewer cities
+// lends copies of its own.
 void BM_TextLayer(benchmark::State& state) {
     const qint64 wanted = state.range(0);
-    if (!RecordAt(atlas.cities, wanted)) {
-        state.SkipWithError("the atlas has fewer cities");
+    if (!RecordAt(atlas.cities, 1) || wanted > atlas.cities.upperBound) {
+        state.SkipWithError("the atlas has no cities");
         return;
     }
     UseView(closeScale, canvasWidth, canvasHeight);
@@ -264,9 +266,12 @@ void BM_TextLayer(benchmark::State& state) {
     std::vector<citiestype> kept;
     for (qint64 i = 1; RecordAt(atlas.cities, i); ++i)
         kept.push_back(*RecordAt(atlas.cities, i));
+    const qint64 own = qint64(kept.size());
+    for (qint64 i = own + 1; i <= wanted; ++i)
+        atlas.cities[i] = std::make_shared<citiestype>(kept[std::size_t((i - 1) % own)]);
     const int perRow = int(std::ceil(std::sqrt(double(wanted) * 16 / 9)));
     const int rowCount = int((wanted + perRow - 1) / perRow);
-    for (qint64 i = 1; i <= qint64(kept.size()); ++i) {
+    for (qint64 i = 1; i <= std::max(own, wanted); ++i) {
         citiestype& city = *RecordAt(atlas.cities, i);
         if (i > wanted) {
             city.date1 = city.date2 = 0;  // never shown
@@ -289,8 +294,10 @@ void BM_TextLayer(benchmark::State& state) {
         DrawMapText(shown, true);
         spent += (Clock::now() - start);
     }
-    for (qint64 i = 1; i <= qint64(kept.size()); ++i)
+    for (qint64 i = 1; i <= own; ++i)
         *RecordAt(atlas.cities, i) = kept[std::size_t(i - 1)];
+    for (qint64 i = own + 1; i <= wanted; ++i)
+        atlas.cities[i].reset();
     UseView(fitScale, canvasWidth, canvasHeight);
     ReportRatio(state, spent, copySeconds, double(state.iterations()));
 }

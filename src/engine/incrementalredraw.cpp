@@ -42,6 +42,79 @@ bool NearZone(double x1, double y1, double x2, double y2, const zonetype& r) {
            y1 < r.y2 + markMargin;
 }
 
+// The queued rectangles filed by the cells of a coarse grid that they meet, so that the test for
+// a new rectangle strictly inside a queued one looks only at those that hold its first corner: a
+// burst queues thousands. It follows the queue's count; a queue written elsewhere with the same
+// count is caught by comparing its last rectangle.
+class QueueIndex {
+public:
+    bool AnyHoldsStrictly(const zonetype& zone) {
+        Follow();
+        if (filed.empty() || !(zone.x1 >= 0 && zone.y1 >= 0)) return Scan(zone);
+        const int c = std::min(CellOf(zone.x1), columns - 1);
+        const int r = std::min(CellOf(zone.y1), rows - 1);
+        for (const qint64 i : cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)])
+            if (StrictlyInside(zone, RepaintBox(i))) return true;
+        return false;
+    }
+
+private:
+    static constexpr double cellSize = 64.0;
+
+    static int CellOf(double v) { return int(std::min(v / cellSize, 1e6)); }
+
+    // Without an index, or for a corner outside the grid: every queued rectangle.
+    static bool Scan(const zonetype& zone) {
+        for (qint64 i = 1; i <= engine.repaintCount; ++i)
+            if (StrictlyInside(zone, RepaintBox(i))) return true;
+        return false;
+    }
+
+    void Follow() {
+        const qint64 count = engine.repaintCount;
+        const bool sameGrid = width == engine.mapWidth && height == engine.mapHeight;
+        if (!sameGrid || count < qint64(filed.size()) ||
+            (!filed.empty() && qint64(filed.size()) <= count &&
+             !(filed.back() == RepaintBox(qint64(filed.size()))))) {
+            Reset();
+        }
+        for (qint64 i = qint64(filed.size()) + 1; i <= count; ++i)
+            File(i);
+    }
+
+    void Reset() {
+        width = engine.mapWidth;
+        height = engine.mapHeight;
+        columns = std::max(CellOf(std::max(width, 0)) + 1, 1);
+        rows = std::max(CellOf(std::max(height, 0)) + 1, 1);
+        cells.assign(std::size_t(columns) * std::size_t(rows), {});
+        filed.clear();
+    }
+
+    // A rectangle is filed in every cell it meets, clipped to the grid.
+    void File(qint64 i) {
+        const zonetype& r = RepaintBox(i);
+        filed.push_back(r);
+        // One in disorder or with a NaN holds nothing strictly; one left of or above the grid
+        // holds no corner on it.
+        if (!(r.x1 <= r.x2 && r.y1 <= r.y2 && r.x2 >= 0 && r.y2 >= 0)) return;
+        const int c1 = std::min(CellOf(std::max(r.x1, 0.0)), columns - 1);
+        const int c2 = std::min(CellOf(r.x2), columns - 1);
+        const int r1 = std::min(CellOf(std::max(r.y1, 0.0)), rows - 1);
+        const int r2 = std::min(CellOf(r.y2), rows - 1);
+        for (int row = r1; row <= r2; ++row)
+            for (int c = c1; c <= c2; ++c)
+                cells[std::size_t(row) * std::size_t(columns) + std::size_t(c)].push_back(i);
+    }
+
+    int width = -1, height = -1;
+    int columns = 1, rows = 1;
+    std::vector<std::vector<qint64>> cells;
+    std::vector<zonetype> filed;
+};
+
+QueueIndex queueIndex;
+
 // Copies the base layer into each queued rectangle, row by row: a burst queues hundreds.
 void RestoreZones(Picture& cache) {
     if (!engine.baseCache) return;
@@ -133,29 +206,45 @@ void MarkBordersNearZones(ZoneGrid& zones) {
     }
 }
 
-// An area is near a rectangle when one of its seeds large enough at this scale is: the box of
-// those seeds finds the rectangles worth testing seed by seed.
+// The screen box of a box in map units, grown by a pixel so that it holds every point's own
+// screen position whatever the rounding.
+zonetype ScreenBoxOf(double x1, double y1, double x2, double y2) {
+    const double xs[] = {MapToScreenRotX(x1, y1), MapToScreenRotX(x2, y1), MapToScreenRotX(x1, y2),
+                         MapToScreenRotX(x2, y2)};
+    const double ys[] = {MapToScreenRotY(x1, y1), MapToScreenRotY(x2, y1), MapToScreenRotY(x1, y2),
+                         MapToScreenRotY(x2, y2)};
+    const auto [xMin, xMax] = std::minmax_element(std::begin(xs), std::end(xs));
+    const auto [yMin, yMax] = std::minmax_element(std::begin(ys), std::end(ys));
+    return {*xMin - 1.0, *yMin - 1.0, *xMax + 1.0, *yMax + 1.0};
+}
+
+// An area is near a rectangle when one of its seeds large enough at this scale is. The box of
+// all its seeds, kept from parsing, finds the rectangles worth testing seed by seed; the largest
+// size tells at once whether any seed is large enough.
 void MarkAreasNearZones(ZoneGrid& zones) {
+    const bool positiveScale = view.scale > 0;
     std::vector<std::pair<double, double>> points;
     for (qint64 m = 1; m <= ActivePointCount(); ++m) {
         if (atlas.pointDirty[m]) continue;
-        points.clear();
-        for (const SeedPoint& seed : AreaSeeds(atlas.activePoints[m])) {
-            if (!(view.scale * seed.size > 0.05)) continue;
-            points.emplace_back(MapToScreenRotX(seed.x, seed.y), MapToScreenRotY(seed.x, seed.y));
-        }
-        if (points.empty()) continue;
-        double x1 = points[0].first, x2 = x1, y1 = points[0].second, y2 = y1;
-        for (const auto& [px, py] : points) {
-            x1 = std::min(x1, px), x2 = std::max(x2, px);
-            y1 = std::min(y1, py), y2 = std::max(y2, py);
-        }
+        const AreaSeedList& area = AreaSeedsWithBox(atlas.activePoints[m]);
+        if (area.seeds.empty()) continue;
+        if (positiveScale && !(view.scale * area.maxSize > 0.05)) continue;
+        bool measured = false;
         auto seedNear = [&](const zonetype& r) {
+            if (!measured) {
+                points.clear();
+                for (const SeedPoint& seed : area.seeds)
+                    if (view.scale * seed.size > 0.05)
+                        points.emplace_back(MapToScreenRotX(seed.x, seed.y),
+                                            MapToScreenRotY(seed.x, seed.y));
+                measured = true;
+            }
             return std::any_of(points.begin(), points.end(), [&](const auto& p) {
                 return NearZone(p.first, p.second, p.first, p.second, r);
             });
         };
-        if (zones.AnyNear(x1, y1, x2, y2, seedNear)) {
+        const zonetype box = ScreenBoxOf(area.x1, area.y1, area.x2, area.y2);
+        if (zones.AnyNear(box.x1, box.y1, box.x2, box.y2, seedNear)) {
             atlas.pointDirty[m] = true;
             engine.pointsChanged = true;
         }
@@ -204,8 +293,7 @@ void AddDirtyZone(qint64 slot) {
     // Clipped to mapWidth and mapHeight themselves: one column and row past the last pixel.
     zone = {std::max(zone.x1, 0.0), std::max(zone.y1, 0.0), std::min(zone.x2, width),
             std::min(zone.y2, height)};
-    for (qint64 i = 1; i <= engine.repaintCount; ++i)
-        if (StrictlyInside(zone, RepaintBox(i))) return;
+    if (queueIndex.AnyHoldsStrictly(zone)) return;
     if (engine.repaintCount >= atlas.repaintBoxes.upperBound) {
         // A full queue becomes one rectangle over the whole map, which holds every other.
         engine.repaintCount = 1;

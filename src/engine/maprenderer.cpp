@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -229,17 +230,26 @@ bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
 }
 
 bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY) {
-    bool filled = false;
+    // The seeds on the picture first, each pixel asked for from memory at once: the seeds of a
+    // render are scattered over the whole picture, and reading them one by one waits for each.
+    static thread_local std::vector<qsizetype> at;
+    at.clear();
+    const PixelCanvas canvas(pic);
     for (const SeedPoint& seed : AreaSeeds(pointId)) {
         const ScreenPoint s = ToScreen(seed.x, seed.y);
         if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY && view.scale * seed.size > 0.05))
             continue;
         const qint64 px = TruncatePixel(s.x);
         const qint64 py = TruncatePixel(s.y);
-        if (px >= pic.Width() || py >= pic.Height()) continue;
-        const Color here = pic.GetPixel(int(px), int(py));
+        if (px >= canvas.width || py >= canvas.height) continue;
+        at.push_back(qsizetype(py) * canvas.stride + qsizetype(px));
+        __builtin_prefetch(canvas.bits + at.back());
+    }
+    bool filled = false;
+    for (const qsizetype i : at) {
+        const Color here = canvas.bits[i] & colorMask;
         if (here == c || IsLineColor(here)) continue;
-        pic.FloodFill(int(px), int(py), c);
+        pic.FloodFill(int(i % canvas.stride), int(i / canvas.stride), c);
         filled = true;
     }
     return filled;

@@ -43,7 +43,7 @@ private:
 
 ParsedTable<Polyline> borderLines;
 ParsedTable<Polyline> geoLines;
-ParsedTable<std::vector<SeedPoint>> areaSeeds;
+ParsedTable<AreaSeedList> areaSeeds;
 ParsedTable<WaterSeed> waterSeeds;
 
 // Calls visit with each piece of text between single separators, empty pieces included.
@@ -97,15 +97,25 @@ bool ParseSeed(QByteArrayView item, SeedPoint& seed) {
 
 // The seeds after the first colon, separated by single blanks; an item without three numbers is
 // left out.
-std::vector<SeedPoint> ParseAreaSeeds(QByteArrayView text) {
-    std::vector<SeedPoint> seeds;
+AreaSeedList ParseAreaSeeds(QByteArrayView text) {
+    AreaSeedList list;
+    std::vector<SeedPoint>& seeds = list.seeds;
     const qsizetype colon = text.indexOf(':');
-    if (colon < 0) return seeds;
+    if (colon < 0) return list;
     ForEachPiece(text.sliced(colon + 1), ' ', [&](QByteArrayView item) {
         SeedPoint seed;
         if (ParseSeed(item, seed)) seeds.push_back(seed);
     });
-    return seeds;
+    if (seeds.empty()) return list;
+    list.x1 = list.x2 = seeds.front().x;
+    list.y1 = list.y2 = seeds.front().y;
+    list.maxSize = seeds.front().size;
+    for (const SeedPoint& s : seeds) {
+        list.x1 = std::min(list.x1, s.x), list.x2 = std::max(list.x2, s.x);
+        list.y1 = std::min(list.y1, s.y), list.y2 = std::max(list.y2, s.y);
+        list.maxSize = std::max(list.maxSize, s.size);
+    }
+    return list;
 }
 
 WaterSeed ParseWaterSeed(QByteArrayView text) {
@@ -118,7 +128,7 @@ WaterSeed ParseWaterSeed(QByteArrayView text) {
 }
 
 const Polyline noLine;
-const std::vector<SeedPoint> noSeeds;
+const AreaSeedList noSeeds;
 
 }  // namespace
 
@@ -134,7 +144,7 @@ const Polyline& GeoLine(qint64 feature) {
     return geoLines.Get(atlas.geoPath, feature, ParsePolyline);
 }
 
-const std::vector<SeedPoint>& AreaSeeds(qint64 pointId) {
+const AreaSeedList& AreaSeedsWithBox(qint64 pointId) {
     if (!atlas.pointSeeds.Contains(pointId)) return noSeeds;
     return areaSeeds.Get(atlas.pointSeeds, pointId, ParseAreaSeeds);
 }

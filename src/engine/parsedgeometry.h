@@ -41,8 +41,19 @@ inline const std::vector<MapPoint>& GeoPoints(qint64 feature) {
     return GeoLine(feature).points;
 }
 
+// The seeds of an area and the smallest box around their points and the largest size among
+// them, so that a test for nearness can skip an area whole.
+struct AreaSeedList {
+    std::vector<SeedPoint> seeds;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;  // the box; meaningless without seeds
+    double maxSize = 0.0;
+};
+
 // The seeds of pointSeeds(pointId); empty for an id outside the table.
-const std::vector<SeedPoint>& AreaSeeds(qint64 pointId);
+const AreaSeedList& AreaSeedsWithBox(qint64 pointId);
+inline const std::vector<SeedPoint>& AreaSeeds(qint64 pointId) {
+    return AreaSeedsWithBox(pointId).seeds;
+}
 
 // One entry of waterSeeds: the end of the list, a seed, or an entry without three numbers.
 struct WaterSeed {

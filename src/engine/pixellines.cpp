@@ -8,9 +8,6 @@
 
 namespace {
 
-// Far beyond any picture, yet small enough that a sample index times a span fits in 64 bits.
-constexpr double pixelLimit = 1073741824.0;  // 2^30
-
 // The samples v0 + i * d / n of one coordinate, from a first i on, each truncated toward zero.
 // Kept as a whole part and a remainder in n-ths, so that no sample is divided or rounded: the
 // quotient (i / n) * d would give 26.999... for 27 of 99 and leave a hole that a fill leaks
@@ -61,12 +58,6 @@ void ClipSamples(qint64 v0, qint64 d, qint64 n, qint64 size, qint64& lo, qint64&
 }
 
 }  // namespace
-
-qint64 TruncatePixel(double v) {
-    if (!(v > -pixelLimit)) return v != v ? 0 : -qint64(pixelLimit);  // NaN gives 0
-    if (!(v < pixelLimit)) return qint64(pixelLimit);
-    return qint64(v);
-}
 
 PixelCanvas::PixelCanvas(Picture& pic)
     : bits(pic.PixelRows()), stride(pic.RowStride()), width(pic.Width()), height(pic.Height()) {}

@@ -7,9 +7,17 @@
 
 class Picture;
 
+// Far beyond any picture, yet small enough that a sample index times a span fits in 64 bits.
+inline constexpr double pixelLimit = 1073741824.0;  // 2^30
+
 // A real pixel coordinate as a whole pixel, truncated toward zero. Values far beyond any picture
-// are clamped first, so that damaged geometry cannot overflow the conversion.
-qint64 TruncatePixel(double v);
+// are clamped first, so that damaged geometry cannot overflow the conversion. Inline: every
+// point of every line goes through it.
+inline qint64 TruncatePixel(double v) {
+    if (!(v > -pixelLimit)) return v != v ? 0 : -qint64(pixelLimit);  // NaN gives 0
+    if (!(v < pixelLimit)) return qint64(pixelLimit);
+    return qint64(v);
+}
 
 // A picture's pixels and size, taken once for a run of lines.
 struct PixelCanvas {

@@ -8,12 +8,15 @@
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
 
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,6 +52,11 @@ public:
           copied(std::size_t(columns) * std::size_t(rows)) {
         shadow.SetTextAntialias(false);
         shadow.BeginTextRun();
+        // Taken once: the score reads hundreds of pixels per name.
+        shadowBits = shadow.PixelRows();
+        shadowStride = shadow.RowStride();
+        picBits = reinterpret_cast<const QRgb*>(pic.Image().constBits());
+        picStride = pic.RowStride();
     }
     ~ScoreShadow() { shadow.EndTextRun(); }
     ScoreShadow(const ScoreShadow&) = delete;
@@ -69,7 +77,9 @@ public:
     // (x, y) lies on the picture.
     Color Sample(int x, int y) const {
         const bool own = copied[std::size_t(y / tileSize * columns + x / tileSize)];
-        return own ? shadow.GetPixel(x, y) : pic.GetPixel(x, y);
+        const QRgb* const bits = own ? shadowBits : picBits;
+        const qsizetype stride = own ? shadowStride : picStride;
+        return bits[qsizetype(y) * stride + x] & colorMask;
     }
 
 private:
@@ -109,16 +119,24 @@ private:
     int columns;
     int rows;
     std::vector<bool> copied;
+    const QRgb* shadowBits = nullptr;
+    const QRgb* picBits = nullptr;
+    qsizetype shadowStride = 0;
+    qsizetype picStride = 0;
 };
 
 // Draws on the picture and, while city names are placed, keeps the score's shadow in step.
 class TextSurface {
 public:
     TextSurface(Picture& pic, bool scored) : pic(pic) {
-        if (scored) shadow = std::make_unique<ScoreShadow>(pic);
+        // The painter first: it has the picture's pixels to itself before the shadow reads them.
         pic.BeginTextRun();
+        if (scored) shadow = std::make_unique<ScoreShadow>(pic);
     }
-    ~TextSurface() { pic.EndTextRun(); }
+    ~TextSurface() {
+        shadow.reset();
+        pic.EndTextRun();
+    }
     TextSurface(const TextSurface&) = delete;
     TextSurface& operator=(const TextSurface&) = delete;
 
@@ -132,12 +150,12 @@ public:
         size = pixels;
     }
 
-    void DrawText(const QString& text, double x, double baselineY) {
+    // width and height are the text's TextWidth and TextHeight.
+    void DrawText(const QString& text, double x, double baselineY, double width, double height) {
         if (shadow) {
             // Generous bounds: a glyph may reach beyond its advance and its line.
-            const double h = pic.TextHeight();
-            Picture& scored =
-                shadow->Over(x - h, baselineY - 2 * h, x + pic.TextWidth(text) + h, baselineY + h);
+            const double h = height;
+            Picture& scored = shadow->Over(x - h, baselineY - 2 * h, x + width + h, baselineY + h);
             scored.SetForeColor(pic.ForeColor());
             scored.SetTextFont(font);
             scored.SetTextSize(size);
@@ -176,6 +194,78 @@ private:
     double size = 0.0;
 };
 
+struct MeasuredLine {
+    QString text;
+    double width = 0.0;
+};
+
+// Names and labels as text with their widths, and the line height, for each text size, kept from
+// call to call: measuring a text shapes it, which costs more than drawing it. Each is measured
+// while the surface has that size. The map's pictures carry the engine's own text settings, the
+// family and the size, and no other.
+class TextMeasures {
+public:
+    const MeasuredLine& Name(const TextSurface& surface, double size, const QByteArray& utf8) {
+        QHash<QByteArray, MeasuredLine>& names = At(size).names;
+        auto it = names.find(utf8);
+        if (it == names.end()) {
+            ++entries;
+            it = names.insert(utf8, Measure(surface, utf8));
+        }
+        return *it;
+    }
+
+    // The lines of a place's label.
+    const std::vector<MeasuredLine>& Label(const TextSurface& surface, double size,
+                                           const QByteArray& name) {
+        QHash<QByteArray, std::vector<MeasuredLine>>& labels = At(size).labels;
+        auto it = labels.find(name);
+        if (it == labels.end()) {
+            std::vector<MeasuredLine> lines;
+            for (const QByteArray& line : MapLabelLines(name))
+                lines.push_back(Measure(surface, line));
+            ++entries;
+            it = labels.insert(name, std::move(lines));
+        }
+        return *it;
+    }
+
+    // Called before a layer is drawn, never while one holds what the others return: a bound on
+    // the memory, whatever the atlas holds.
+    void Trim() {
+        if (entries <= maxEntries) return;
+        bySize.clear();
+        entries = 0;
+    }
+
+    double Height(const TextSurface& surface, double size) {
+        Bucket& bucket = At(size);
+        if (bucket.height < 0) bucket.height = surface.TextHeight();
+        return bucket.height;
+    }
+
+private:
+    struct Bucket {
+        QHash<QByteArray, MeasuredLine> names;
+        QHash<QByteArray, std::vector<MeasuredLine>> labels;
+        double height = -1.0;
+    };
+    static constexpr int maxEntries = 100000;
+
+    Bucket& At(double size) { return bySize[size]; }
+
+    static MeasuredLine Measure(const TextSurface& surface, const QByteArray& utf8) {
+        QString text = QString::fromUtf8(utf8);
+        const double width = surface.TextWidth(text);
+        return {std::move(text), width};
+    }
+
+    std::map<double, Bucket> bySize;
+    int entries = 0;
+};
+
+TextMeasures measures;
+
 void DrawPlaceLabels(TextSurface& surface, double w, double h) {
     for (qint64 i = 1; i <= atlas.places.upperBound; ++i) {
         const placetype* place = RecordAt(atlas.places, i);
@@ -188,16 +278,15 @@ void DrawPlaceLabels(TextSurface& surface, double w, double h) {
 
         const double sx = MapToScreenRotX(place->xlab, place->ylab);
         const double sy = MapToScreenRotY(place->xlab, place->ylab);
-        const QList<QByteArray> lines = MapLabelLines(place->name);
-        const double lh = std::trunc(surface.TextHeight());
+        const std::vector<MeasuredLine>& lines = measures.Label(surface, size, place->name);
+        const double lh = std::trunc(measures.Height(surface, size));
         // The middle of the lines lies on the anchor.
-        double y = sy - (double(lines.size() - 1) * lh) / 2;
-        for (const QByteArray& line : lines) {
-            const QString text = QString::fromUtf8(line);
-            const double half = surface.TextWidth(text) / 2;
+        double y = sy - (double(qsizetype(lines.size()) - 1) * lh) / 2;
+        for (const MeasuredLine& line : lines) {
+            const double half = line.width / 2;
             const double x = sx - half;
-            if (x < w && sx + half > 0 && y < h && y + lh > 0 && !text.isEmpty())
-                surface.DrawText(text, x, y);
+            if (x < w && sx + half > 0 && y < h && y + lh > 0 && !line.text.isEmpty())
+                surface.DrawText(line.text, x, y, line.width, measures.Height(surface, size));
             y += lh;
         }
     }
@@ -250,7 +339,9 @@ NameOffset ChooseNameOffset(const Sampler& sample, double sx, double sy, double 
 void DrawCities(TextSurface& surface, double w, double h) {
     surface.SetForeColor(atlasValues.labelDark);
     const double arm = std::round(6 * view.scale);
-    surface.SetTextSize(std::min(std::trunc(60 * view.scale), maxCityNameSize));
+    const double nameSize = std::min(std::trunc(60 * view.scale), maxCityNameSize);
+    surface.SetTextSize(nameSize);
+    const double nameHeight = std::trunc(measures.Height(surface, nameSize));
     // The date in tenths, rounded: a step that adds 0.1 can land just below the new date code.
     const double today = std::round(10 * view.curDate);
     for (qint64 i = 1; i <= atlas.cities.upperBound && view.scale >= minCityScale; ++i) {
@@ -265,11 +356,12 @@ void DrawCities(TextSurface& surface, double w, double h) {
         surface.DrawLine(TruncatePixel(sx), TruncatePixel(sy - arm), TruncatePixel(sx),
                          TruncatePixel(sy + arm));
         if (!display.showCityNames) continue;
-        const QString name = QString::fromUtf8(city->name);
+        const MeasuredLine& name = measures.Name(surface, nameSize, city->name);
         const NameOffset at =
             ChooseNameOffset([&](qint64 x, qint64 y) { return surface.Sample(x, y); }, sx, sy,
-                             std::trunc(surface.TextWidth(name)), std::trunc(surface.TextHeight()));
-        surface.DrawText(name, sx + at.dx, sy + at.dy);
+                             std::trunc(name.width), nameHeight);
+        surface.DrawText(name.text, sx + at.dx, sy + at.dy, name.width,
+                         measures.Height(surface, nameSize));
     }
 }
 
@@ -295,6 +387,7 @@ void DrawMapText(Picture& pic, bool usePicSize) {
     const double h = usePicSize ? pic.Height() : engine.mapHeight;
     const bool placesNames = display.showCities && display.showCityNames &&
                              view.scale >= minCityScale && RecordAt(atlas.cities, 1);
+    measures.Trim();
     TextSurface surface(pic, placesNames);
     surface.SetForeColor(atlasValues.labelColor);
     surface.SetTextFont(QStringLiteral("Times"));

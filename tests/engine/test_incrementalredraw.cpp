@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,39 @@ TEST_F(IncrementalRedrawTest, TheQueueGrowsClipsAndDropsWhatLiesStrictlyInside) 
         EXPECT_EQ(Queued(engine.repaintCount), s.last) << s.what;
     }
     EXPECT_EQ(Queued(1), (zonetype{5, 5, 25, 25})) << "a smaller one stays queued";
+}
+
+// A burst queues hundreds of rectangles; the queue drops a new one exactly when it lies strictly
+// inside any of them, however they were queued.
+TEST_F(IncrementalRedrawTest, ABurstDropsExactlyTheRectanglesInsideAQueuedOne) {
+    atlas.borderBoxes[1] = std::make_shared<zonetype>();
+    std::vector<zonetype> kept;
+    for (int i = 0; i < 600; ++i) {
+        const double x = (i * 37) % 100 - 10, y = (i * 53) % 100 - 10;
+        const double w = (i * 11) % 40, h = (i * 17) % 30;
+        const zonetype box{x, y, x + w, y + h};
+        atlas.borderBoxes[1]->set(box);
+        const qint64 before = engine.repaintCount;
+        AddDirtyZone(1);
+        if (engine.repaintCount > before) kept.push_back(Queued(engine.repaintCount));
+        const zonetype zone{std::max(x - 5, 0.0), std::max(y - 5, 0.0), std::min(x + w + 5, 80.0),
+                            std::min(y + h + 5, 80.0)};
+        const bool onMap = x + w + 5 >= 0 && y + h + 5 >= 0 && x - 5 <= 80 && y - 5 <= 80;
+        const bool inside = std::any_of(
+            kept.begin(), kept.end() - (engine.repaintCount > before), [&](const zonetype& q) {
+                return zone.x1 > q.x1 && zone.x2 < q.x2 && zone.y1 > q.y1 && zone.y2 < q.y2;
+            });
+        ASSERT_EQ(engine.repaintCount > before, onMap && !inside) << "rectangle " << i;
+    }
+
+    // A queue filled by other means holds the same count with other rectangles.
+    RedrawDirtyRects();
+    atlas.borderBoxes[1]->set({20, 20, 30, 30});
+    AddDirtyZone(1);
+    atlas.repaintBoxes[1]->set({0, 0, 80, 80});
+    atlas.borderBoxes[1]->set({40, 40, 50, 50});
+    AddDirtyZone(1);
+    EXPECT_EQ(engine.repaintCount, 1) << "inside the rectangle now queued";
 }
 
 TEST_F(IncrementalRedrawTest, AFullQueueFallsBackToTheWholeMap) {
