@@ -251,6 +251,45 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     EXPECT_TRUE(labelled);
 }
 
+// Owners that never change: the borders still go single and double as the middle one's overlord
+// changes, and as the overlord of its overlord does.
+TEST_F(AtlasCompileTest, BordersFollowTheOverlordChainsWhileTheOwnersStay) {
+    Write(QStringLiteral("polities/t.txt"),
+          "polity KING\nname 1000.0 | Kingdom | Königreich | Βασίλειο\n"
+          "overlord 1000.0 | -\noverlord 1600.0 | EMP\n"
+          "polity MARCH\nname 1000.0 | March | Mark | Μαρκιωνία\n"
+          "overlord 1000.0 | KING\noverlord 1400.0 | EMP\noverlord 1500.0 | -\n"
+          "overlord 1700.0 | KING\n"
+          "polity EMP\nname 1000.0 | Empire | Reich | Αυτοκρατορία\n");
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n1000.0 | MARCH | Land/Middle\n1000.0 | EMP | Land/East\n");
+    HistoryCells h = Read({MakeCell("Land", "West", {Square(originX - side, originY)}),
+                           MakeCell("Land", "Middle", {Square(originX, originY)}),
+                           MakeCell("Land", "East", {Square(originX + side, originY)})});
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    const auto eventsBetween = [&](const char* a, const char* b) {
+        const auto areaOf = [&](const char* name) {
+            for (const Cell& c : build.history.cells) {
+                if (c.name == name) return c.polity;
+            }
+            return -1;
+        };
+        for (std::size_t i = 0; i < build.content.geometry.borders.size(); ++i) {
+            const BorderChain& chain = build.content.geometry.borders[i];
+            if (std::minmax(chain.polityA, chain.polityB) == std::minmax(areaOf(a), areaOf(b)))
+                return build.content.borderEvents[i];
+        }
+        return QByteArray("no border");
+    };
+    // The march under the king, then the emperor, then its own lord; at 1600 the king goes
+    // under the emperor, and at 1700 the march under the king, so under the emperor too.
+    EXPECT_EQ(eventsBetween("West", "Middle"), "i10000 u14000 d17000");
+    EXPECT_EQ(eventsBetween("Middle", "East"), "s10000 d14000 u15000 d17000");
+}
+
 TEST_F(AtlasCompileTest, ValidationRefusesAPartWithoutSeedAndASharedIndex) {
     std::map<QString, QByteArray> files = {
         {QStringLiteral("clrs.txt"), {}},

@@ -29,6 +29,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -293,10 +294,51 @@ TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {
     EXPECT_EQ(atlas.clickNames[owner]->name, "Czech Republic");
 }
 
-// Stepping tenth by tenth from 1000.0 to 2003.0 and back gives the map that a jump gives: the
-// state wherever a tenth changes something (and every tenth year), the colours of a whole-region
-// picture at every century.
-TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
+// The date codes of every entry of the histories that a jump reads: borders, areas, place names,
+// click names and memberships. Only at these does a jump's map differ from the tenth's before.
+std::vector<bool> HistoryDates() {
+    std::vector<bool> dated(std::size_t(lastDateCode) + 2, false);
+    const auto add = [&](const QByteArray& history) {
+        for (const QByteArray& entry : history.split(' ')) {
+            qsizetype i = 0;
+            while (i < entry.size() && !std::isdigit(static_cast<unsigned char>(entry[i])))
+                ++i;
+            qint64 code = 0;
+            while (i < entry.size() && std::isdigit(static_cast<unsigned char>(entry[i])))
+                code = code * 10 + (entry[i++] - '0');
+            if (code >= 0 && code < qint64(dated.size())) dated[std::size_t(code)] = true;
+        }
+    };
+    for (qint64 id = 0; id <= atlas.borderEvents.upperBound; ++id)
+        add(atlas.borderEvents[id]);
+    for (qint64 id = 0; id <= atlas.pointHistory.upperBound; ++id)
+        add(atlas.pointHistory[id]);
+    for (qint64 i = 1; const placetype* p = RecordAt(atlas.places, i); ++i)
+        add(p->evodata);
+    for (qint64 i = 1; const clicknametype* c = RecordAt(atlas.clickNames, i); ++i)
+        add(c->evodata);
+    for (qint64 n = 1; n <= 256; ++n) {
+        if (const EUmemtype* m = atlas.euMembers[n].get()) add(m->evodata);
+    }
+    return dated;
+}
+
+void ExpectSameState(const MapState& stepped, const MapState& expected, const std::string& where) {
+    EXPECT_EQ(stepped.borders, expected.borders) << where;
+    EXPECT_EQ(stepped.areas, expected.areas) << where;
+    EXPECT_EQ(stepped.placeActive, expected.placeActive) << where;
+    EXPECT_EQ(stepped.memberStatus, expected.memberStatus) << where;
+    EXPECT_EQ(stepped.clickNames, expected.clickNames) << where;
+    EXPECT_EQ(stepped.palette, expected.palette) << where;
+}
+
+// Stepping tenth by tenth from 1000.0 to 2003.0 and back gives the map that a jump gives at every
+// tenth: where a history has an entry at the tenth (or its slot holds tokens), the stepped state
+// is compared with a fresh evaluation; at every other tenth a jump gives the map of the tenth
+// before, so the stepped state must equal the one before it too. Every tenth year is compared
+// with a fresh evaluation all the same, and the colours of a whole-region picture at every
+// century.
+TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingAtEveryTenth) {
     constexpr int width = 400, height = 360;
     Render(1000.0, middleX, middleY, 0.012, width, height);
     std::vector<std::pair<int, int>> samples;
@@ -307,18 +349,11 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
                 samples.push_back({x, y});
         }
     }
-    const auto compare = [&](bool pixels, const char* direction) {
+    const std::vector<bool> dated = HistoryDates();
+    const auto compare = [&](const SteppingLists& stepped, bool pixels, const std::string& where) {
         const double date = view.curDate;
-        const SteppingLists stepped = SteppingLists::Save();
         ComputeMapState();
-        const MapState jumped = Capture();
-        const std::string where = std::string(direction) + " at " + std::to_string(date);
-        EXPECT_EQ(stepped.flags.borders, jumped.borders) << where;
-        EXPECT_EQ(stepped.flags.areas, jumped.areas) << where;
-        EXPECT_EQ(stepped.flags.placeActive, jumped.placeActive) << where;
-        EXPECT_EQ(stepped.flags.memberStatus, jumped.memberStatus) << where;
-        EXPECT_EQ(stepped.flags.clickNames, jumped.clickNames) << where;
-        EXPECT_EQ(stepped.flags.palette, jumped.palette) << where;
+        ExpectSameState(stepped.flags, Capture(), where);
         if (pixels) {
             const auto shown = engine.mapPicture, cache = engine.mapCache, base = engine.baseCache;
             MakeMapPictures(width, height);
@@ -335,6 +370,8 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
         view.curDate = date;
     };
     constexpr int first = 10000, last = 20030;
+    int compared = 0, quiet = 0;
+    MapState before = Capture();
     for (int direction : {1, -1}) {
         for (int code = direction > 0 ? first : last;
              code + direction >= first && code + direction <= last; code += direction) {
@@ -342,9 +379,20 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
             view.stepForward = direction > 0;
             view.curDate = next / 10.0;
             StepTimeline();
-            const bool changes = !atlas.timeline[(direction > 0 ? next : code) - first].isEmpty();
-            if (changes || next % 100 == 0)
-                compare(next % 1000 == 0, direction > 0 ? "forwards" : "backwards");
+            // The tenth whose entries the step applies, forwards or undoes, backwards.
+            const int applied = direction > 0 ? next : code;
+            const std::string where =
+                (direction > 0 ? "forwards at " : "backwards at ") + std::to_string(next);
+            const SteppingLists stepped = SteppingLists::Save();
+            if (dated[std::size_t(applied)] || !atlas.timeline[applied - first].isEmpty() ||
+                next % 100 == 0) {
+                compare(stepped, next % 1000 == 0, where);
+                ++compared;
+            } else {
+                ExpectSameState(stepped.flags, before, where + ", a step without entries");
+                ++quiet;
+            }
+            before = stepped.flags;
             ASSERT_FALSE(HasFailure());
         }
         if (direction > 0) {
@@ -352,6 +400,7 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
         }
     }
     EXPECT_EQ(view.curDate, 1000.0);
+    EXPECT_EQ(compared + quiet, 2 * (last - first));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
