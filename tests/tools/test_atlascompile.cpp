@@ -1,6 +1,7 @@
 // The history compile of the atlas builder on hand-made cells and sources: reading and checking
 // the sources, splitting a cell along a line, borders that go single and double as overlords
-// change, seeds in every part, palette indices never shared and neighbours apart in colour.
+// change, seeds in every part (slivers too), palette indices never shared and neighbours apart
+// in colour.
 
 #include "atlasbuilder.h"
 #include "atlascompile.h"
@@ -194,7 +195,11 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
           "1300.0 | ISLE | Isles\n"
           "1600.0 | KING | Land/East       # the duchy falls to the crown\n"
           "1900.0 | DUKE | Land/East\n");
-    HistoryCells h = Read(Land());
+    // A sliver of the island, 12 units wide: too thin to keep its seed off the coast at the
+    // coarsest scale where a seed is used, and seeded all the same.
+    std::vector<Cell> land = Land();
+    land[2].polygons.push_back({Square(originX - 1000, originY + 2500, 400, 12)});
+    HistoryCells h = Read(std::move(land));
     ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
     AtlasBuild build;
     CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
@@ -224,13 +229,17 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     const unsigned kingColour = build.content.palette[std::size_t(king.toInt() - 1)];
     const unsigned dukeColour = build.content.palette[std::size_t(duke.toInt() - 1)];
     EXPECT_GE(ColourDistance(kingColour, dukeColour), neighbourColourDistance);
-    // Both pieces of the island have a seed of their own.
+    // Every piece of the island has a seed of its own, the sliver one of the smallest size.
     for (const Cell& c : cells) {
         for (const auto& polygon : c.polygons) {
             const auto& seeds = build.content.seeds.areas[std::size_t(c.polity)].seeds;
-            EXPECT_TRUE(std::any_of(seeds.begin(), seeds.end(), [&](const Seed& s) {
+            const auto seed = std::find_if(seeds.begin(), seeds.end(), [&](const Seed& s) {
                 return InsideRings(polygon, s.x, s.y);
-            })) << c.name.toStdString();
+            });
+            ASSERT_NE(seed, seeds.end()) << c.name.toStdString();
+            if (polygon.front()[2].y - polygon.front()[0].y == 12) {
+                EXPECT_EQ(seed->size, 1);
+            }
         }
     }
     // Memberships follow the palette index of the duchy from 1958, click names its names.
@@ -260,7 +269,7 @@ TEST_F(AtlasCompileTest, BordersFollowTheOverlordChainsWhileTheOwnersStay) {
           "polity MARCH\nname 1000.0 | March | Mark | Μαρκιωνία\n"
           "overlord 1000.0 | KING\noverlord 1400.0 | EMP\noverlord 1500.0 | -\n"
           "overlord 1700.0 | KING\n"
-          "polity EMP\nname 1000.0 | Empire | Reich | Αυτοκρατορία\n");
+          "polity EMP\nname 1000.0 | Empire | Reich | Αυτοκρατορία\neu 1958.0\n");
     Write(QStringLiteral("history/t.txt"),
           "1000.0 | KING | Land/West\n1000.0 | MARCH | Land/Middle\n1000.0 | EMP | Land/East\n");
     HistoryCells h = Read({MakeCell("Land", "West", {Square(originX - side, originY)}),

@@ -418,8 +418,8 @@ struct DeepestUnit {
     double depth = -1;
 };
 
-DeepestUnit DeepestUnitPoint(const std::vector<const std::vector<Ring>*>& rings, const FrameBox& box,
-                             const LineIndex& lines) {
+DeepestUnit DeepestUnitPoint(const std::vector<const std::vector<Ring>*>& rings,
+                             const FrameBox& box, const LineIndex& lines) {
     DeepestUnit best;
     const auto probe = [&](int x, int y) {
         const double d = lines.Distance(x, y, 1e9);
@@ -444,7 +444,8 @@ DeepestUnit DeepestUnitPoint(const std::vector<const std::vector<Ring>*>& rings,
                 const int to = std::min(x2, int(std::ceil(crossings[k + 1])) - 1);
                 if (from > to) continue;
                 int probed = 0;
-                for (int x = from + (step - (from - x1) % step) % step; x <= to; x += step, ++probed)
+                for (int x = from + (step - (from - x1) % step) % step; x <= to;
+                     x += step, ++probed)
                     probe(x, y);
                 if (!probed) probe((from + to) / 2, y);
             }
@@ -609,7 +610,8 @@ public:
 
     // The home part of held, the areas whose group is the polity: of its connected parts the one
     // with the most land-years, each area's land times the tenths it has been held (weight).
-    std::vector<int> HomePart(const std::vector<int>& group, int polity, const std::vector<int>& held,
+    std::vector<int> HomePart(const std::vector<int>& group, int polity,
+                              const std::vector<int>& held,
                               const std::vector<double>& weight) const {
         std::set<int> seen;
         std::vector<int> best;
@@ -678,7 +680,8 @@ public:
 
     // Moves a label that covers others (shown) to the deepest point of an area of its part that
     // covers them least, the nearest such to where it stands.
-    void KeepApart(Placement& p, const std::vector<int>& part, const std::array<QByteArray, 3>& text,
+    void KeepApart(Placement& p, const std::vector<int>& part,
+                   const std::array<QByteArray, 3>& text,
                    const std::vector<FrameBox>& shown) const {
         const auto covered = [&](IntPoint at) {
             const FrameBox box = LabelBox(text, at, p.fontsize);
@@ -911,9 +914,9 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                 current[p] = {};
                 continue;
             }
-            const std::vector<int> part = realm
-                                              ? placer.HomePart(realmOf, int(p), realmHeld[p], heldFor)
-                                              : placer.HomePart(t.owner[k], int(p), held[p], heldFor);
+            const std::vector<int> part =
+                realm ? placer.HomePart(realmOf, int(p), realmHeld[p], heldFor)
+                      : placer.HomePart(t.owner[k], int(p), held[p], heldFor);
             Placement& place = current[p];
             // The label stays where it is while its area is still in the home part and that
             // part has not grown or shrunk by a quarter.

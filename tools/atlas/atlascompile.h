@@ -33,7 +33,7 @@ struct CompileCounts {
     std::size_t mostBordersAtOnce = 0;
     std::size_t mostPolitiesAtOnce = 0;
     double closestNeighbours = 0;  // the smallest colour distance of two touching polities
-    std::size_t closePairs = 0;   // touching polities less than twice that distance apart
+    std::size_t closePairs = 0;    // touching polities less than twice that distance apart
     PartSeeding parts;
 };
 
