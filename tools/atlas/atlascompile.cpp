@@ -873,9 +873,10 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     std::map<std::pair<int, int>, std::size_t> namePlace;  // click names, never on the map
     std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
     std::vector<int> realmOf(areas.size());
-    // How long each area has had its owner, in tenths and one more: the weight of its land when
-    // the home part of a polity is chosen.
-    std::vector<int> since(areas.size(), firstDateCode);
+    // How long each area has been held by its owner of the date, in tenths over all its stretches
+    // and one more: the weight of its land when the home part of a polity is chosen, so that a
+    // land held for centuries stays home after a few years of occupation.
+    std::vector<std::vector<std::pair<int, int>>> heldTenths(areas.size());  // owner, tenths
     std::vector<double> heldFor(areas.size(), 1);
     std::size_t realmLabels = 0;
     for (std::size_t k = 0; k < t.dates.size(); ++k) {
@@ -885,8 +886,15 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         for (auto& h : realmHeld)
             h.clear();
         for (std::size_t a = 0; a < areas.size(); ++a) {
-            if (k > 0 && t.owner[k][a] != t.owner[k - 1][a]) since[a] = date;
-            heldFor[a] = 1 + date - since[a];
+            auto& tenths = heldTenths[a];
+            const auto of = [&](int owner) -> int& {
+                for (auto& [o, n] : tenths) {
+                    if (o == owner) return n;
+                }
+                return tenths.emplace_back(owner, 0).second;
+            };
+            if (k > 0) of(t.owner[k - 1][a]) += date - t.dates[k - 1];
+            heldFor[a] = 1 + of(t.owner[k][a]);
             if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
         }
         // A realm whose head holds no land of its own (an empire of principalities) is labelled
