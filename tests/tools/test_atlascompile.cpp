@@ -299,6 +299,37 @@ TEST_F(AtlasCompileTest, BordersFollowTheOverlordChainsWhileTheOwnersStay) {
     EXPECT_EQ(eventsBetween("Middle", "East"), "s10000 d14000 u15000 d17000");
 }
 
+// A polity's label stands in its home part, the land it has held longest, even when a later
+// conquest is larger; it comes back there after a few years in the hands of another.
+TEST_F(AtlasCompileTest, LabelsStandInTheHomePart) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n1000.0 | none | Land/East; Land/North\n"
+          "1800.0 | KING | Land/East\n1960.0 | DUKE | Land/West\n1965.0 | KING | Land/West\n");
+    HistoryCells h = Read({MakeCell("Land", "West", {Square(originX - 2000, originY, 600, 600)}),
+                           MakeCell("Land", "East", {Square(originX + 1000, originY)}),
+                           MakeCell("Land", "North", {Square(originX + 1000, originY - side)})});
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    // Where the kingdom's label stands at a date code.
+    const auto labelAt = [&](int date) {
+        for (const PlaceRecord& p : build.content.places) {
+            if (p.text[0] != "King]dom") continue;
+            bool shown = false;
+            for (const QByteArray& entry : p.evodata.split(' ')) {
+                if (entry.mid(1).toInt() <= date) shown = entry.startsWith('i');
+            }
+            if (shown) return p.label.x;
+        }
+        return 0;
+    };
+    EXPECT_LT(labelAt(18500), originX);  // the larger conquest of 1800 is not home
+    EXPECT_GT(labelAt(19620), originX);  // the only land left
+    EXPECT_LT(labelAt(19900), originX);  // home again after five years away
+}
+
 TEST_F(AtlasCompileTest, ValidationRefusesAPartWithoutSeedAndASharedIndex) {
     std::map<QString, QByteArray> files = {
         {QStringLiteral("clrs.txt"), {}},
