@@ -879,6 +879,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     std::vector<std::vector<std::pair<int, int>>> heldTenths(areas.size());  // owner, tenths
     std::vector<double> heldFor(areas.size(), 1);
     std::size_t realmLabels = 0;
+    std::unordered_map<std::size_t, FrameBox> placeBoxes;  // text boxes of the label places
     for (std::size_t k = 0; k < t.dates.size(); ++k) {
         const int date = t.dates[k];
         for (auto& h : held)
@@ -939,11 +940,19 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
             if (!keep) place = placer.Place(part);
             if (const DatedTexts* label = LabelAt(s.polities[p], date);
                 realm && label && label->text[0] != "-" && place.anchor >= 0) {
+                // The labels shown now where this one could stand.
+                const FrameBox half = LabelBox(label->text, {0, 0}, place.fontsize);
+                const FrameBox reach{place.box.x1 + half.x1, place.box.y1 + half.y1,
+                                     place.box.x2 + half.x2, place.box.y2 + half.y2};
                 std::vector<FrameBox> shown;
                 for (std::size_t q = 0; q < s.polities.size(); ++q) {
                     if (open[q] < 0 || q == p) continue;
-                    const PlaceRecord& r = content.places[std::size_t(open[q])];
-                    shown.push_back(LabelBox(r.text, r.label, r.fontsize));
+                    const auto [box, fresh] = placeBoxes.try_emplace(std::size_t(open[q]));
+                    if (fresh) {
+                        const PlaceRecord& r = content.places[std::size_t(open[q])];
+                        box->second = LabelBox(r.text, r.label, r.fontsize);
+                    }
+                    if (Overlap(box->second, reach) > 0) shown.push_back(box->second);
                 }
                 placer.KeepApart(place, part, label->text, shown);
             }
