@@ -1,6 +1,7 @@
 // The history compile of the atlas builder on hand-made cells and sources: reading and checking
 // the sources, splitting a cell along a line, borders that go single and double as overlords
-// change, seeds in every part, palette indices never shared and neighbours apart in colour.
+// change, seeds in every part (slivers too), palette indices never shared and neighbours apart
+// in colour.
 
 #include "atlasbuilder.h"
 #include "atlascompile.h"
@@ -194,7 +195,11 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
           "1300.0 | ISLE | Isles\n"
           "1600.0 | KING | Land/East       # the duchy falls to the crown\n"
           "1900.0 | DUKE | Land/East\n");
-    HistoryCells h = Read(Land());
+    // A sliver of the island, 12 units wide: too thin to keep its seed off the coast at the
+    // coarsest scale where a seed is used, and seeded all the same.
+    std::vector<Cell> land = Land();
+    land[2].polygons.push_back({Square(originX - 1000, originY + 2500, 400, 12)});
+    HistoryCells h = Read(std::move(land));
     ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
     AtlasBuild build;
     CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
@@ -224,13 +229,17 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     const unsigned kingColour = build.content.palette[std::size_t(king.toInt() - 1)];
     const unsigned dukeColour = build.content.palette[std::size_t(duke.toInt() - 1)];
     EXPECT_GE(ColourDistance(kingColour, dukeColour), neighbourColourDistance);
-    // Both pieces of the island have a seed of their own.
+    // Every piece of the island has a seed of its own, the sliver one of the smallest size.
     for (const Cell& c : cells) {
         for (const auto& polygon : c.polygons) {
             const auto& seeds = build.content.seeds.areas[std::size_t(c.polity)].seeds;
-            EXPECT_TRUE(std::any_of(seeds.begin(), seeds.end(), [&](const Seed& s) {
+            const auto seed = std::find_if(seeds.begin(), seeds.end(), [&](const Seed& s) {
                 return InsideRings(polygon, s.x, s.y);
-            })) << c.name.toStdString();
+            });
+            ASSERT_NE(seed, seeds.end()) << c.name.toStdString();
+            if (polygon.front()[2].y - polygon.front()[0].y == 12) {
+                EXPECT_EQ(seed->size, 1);
+            }
         }
     }
     // Memberships follow the palette index of the duchy from 1958, click names its names.
@@ -249,6 +258,76 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     for (const PlaceRecord& p : build.content.places)
         labelled = labelled || (p.text[1] == "König]reich" && p.evodata.startsWith("i10000"));
     EXPECT_TRUE(labelled);
+}
+
+// Owners that never change: the borders still go single and double as the middle one's overlord
+// changes, and as the overlord of its overlord does.
+TEST_F(AtlasCompileTest, BordersFollowTheOverlordChainsWhileTheOwnersStay) {
+    Write(QStringLiteral("polities/t.txt"),
+          "polity KING\nname 1000.0 | Kingdom | Königreich | Βασίλειο\n"
+          "overlord 1000.0 | -\noverlord 1600.0 | EMP\n"
+          "polity MARCH\nname 1000.0 | March | Mark | Μαρκιωνία\n"
+          "overlord 1000.0 | KING\noverlord 1400.0 | EMP\noverlord 1500.0 | -\n"
+          "overlord 1700.0 | KING\n"
+          "polity EMP\nname 1000.0 | Empire | Reich | Αυτοκρατορία\neu 1958.0\n");
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n1000.0 | MARCH | Land/Middle\n1000.0 | EMP | Land/East\n");
+    HistoryCells h = Read({MakeCell("Land", "West", {Square(originX - side, originY)}),
+                           MakeCell("Land", "Middle", {Square(originX, originY)}),
+                           MakeCell("Land", "East", {Square(originX + side, originY)})});
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    const auto eventsBetween = [&](const char* a, const char* b) {
+        const auto areaOf = [&](const char* name) {
+            for (const Cell& c : build.history.cells) {
+                if (c.name == name) return c.polity;
+            }
+            return -1;
+        };
+        for (std::size_t i = 0; i < build.content.geometry.borders.size(); ++i) {
+            const BorderChain& chain = build.content.geometry.borders[i];
+            if (std::minmax(chain.polityA, chain.polityB) == std::minmax(areaOf(a), areaOf(b)))
+                return build.content.borderEvents[i];
+        }
+        return QByteArray("no border");
+    };
+    // The march under the king, then the emperor, then its own lord; at 1600 the king goes
+    // under the emperor, and at 1700 the march under the king, so under the emperor too.
+    EXPECT_EQ(eventsBetween("West", "Middle"), "i10000 u14000 d17000");
+    EXPECT_EQ(eventsBetween("Middle", "East"), "s10000 d14000 u15000 d17000");
+}
+
+// A polity's label stands in its home part, the land it has held longest, even when a later
+// conquest is larger; it comes back there after a few years in the hands of another.
+TEST_F(AtlasCompileTest, LabelsStandInTheHomePart) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n1000.0 | none | Land/East; Land/North\n"
+          "1800.0 | KING | Land/East\n1960.0 | DUKE | Land/West\n1965.0 | KING | Land/West\n");
+    HistoryCells h = Read({MakeCell("Land", "West", {Square(originX - 2000, originY, 600, 600)}),
+                           MakeCell("Land", "East", {Square(originX + 1000, originY)}),
+                           MakeCell("Land", "North", {Square(originX + 1000, originY - side)})});
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    // Where the kingdom's label stands at a date code.
+    const auto labelAt = [&](int date) {
+        for (const PlaceRecord& p : build.content.places) {
+            if (p.text[0] != "King]dom") continue;
+            bool shown = false;
+            for (const QByteArray& entry : p.evodata.split(' ')) {
+                if (entry.mid(1).toInt() <= date) shown = entry.startsWith('i');
+            }
+            if (shown) return p.label.x;
+        }
+        return 0;
+    };
+    EXPECT_LT(labelAt(18500), originX);  // the larger conquest of 1800 is not home
+    EXPECT_GT(labelAt(19620), originX);  // the only land left
+    EXPECT_LT(labelAt(19900), originX);  // home again after five years away
 }
 
 TEST_F(AtlasCompileTest, ValidationRefusesAPartWithoutSeedAndASharedIndex) {

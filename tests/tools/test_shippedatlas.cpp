@@ -9,6 +9,7 @@
 #include "data/filestore.h"
 #include "data/loadatlasdata.h"
 #include "data/loadtexttables.h"
+#include "data/parseint.h"
 #include "data/viewstate.h"
 #include "dialog/colorschemes.h"
 #include "dialog/maplocation.h"
@@ -31,8 +32,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -295,10 +298,171 @@ TEST_F(ShippedAtlasTest, DefaultViewShowsCentralEurope) {
     EXPECT_EQ(atlas.clickNames[owner]->name, "Czech Republic");
 }
 
-// Stepping tenth by tenth from 1000.0 to 2003.0 and back gives the map that a jump gives: the
-// state wherever a tenth changes something (and every tenth year), the colours of a whole-region
-// picture at every century.
-TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
+void ExpectSameState(const MapState& stepped, const MapState& expected, const std::string& where) {
+    EXPECT_EQ(stepped.borders, expected.borders) << where;
+    EXPECT_EQ(stepped.areas, expected.areas) << where;
+    EXPECT_EQ(stepped.placeActive, expected.placeActive) << where;
+    EXPECT_EQ(stepped.memberStatus, expected.memberStatus) << where;
+    EXPECT_EQ(stepped.clickNames, expected.clickNames) << where;
+    EXPECT_EQ(stepped.palette, expected.palette) << where;
+}
+
+// The histories that a jump reads, entry by entry, to evaluate one of them at a date the way a
+// jump does without evaluating the whole map.
+enum class History { border, area, place, clickName, member };
+
+struct HistoryRef {
+    History kind;
+    qint64 id;
+    auto operator<=>(const HistoryRef&) const = default;
+};
+
+const QByteArray& HistoryText(const HistoryRef& h) {
+    switch (h.kind) {
+        case History::border:
+            return atlas.borderEvents[h.id];
+        case History::area:
+            return atlas.pointHistory[h.id];
+        case History::place:
+            return atlas.places[h.id]->evodata;
+        case History::clickName:
+            return atlas.clickNames[h.id]->evodata;
+        case History::member:
+            break;
+    }
+    return atlas.euMembers[h.id]->evodata;
+}
+
+// The date code of an entry: the digits after a kind letter, or before the comma.
+int EntryDate(QByteArrayView entry) {
+    qsizetype i = 0;
+    while (i < entry.size() && !std::isdigit(static_cast<unsigned char>(entry[i])))
+        ++i;
+    int code = 0;
+    while (i < entry.size() && std::isdigit(static_cast<unsigned char>(entry[i])))
+        code = code * 10 + (entry[i++] - '0');
+    return code;
+}
+
+// What the history gives at the date code: the border's level (a negative id when double), the
+// area's value, the place's or membership's state (1 or 0), or the click name's reference; 0 is
+// absent.
+qint64 Evaluate(const HistoryRef& h, int date) {
+    qint64 value = 0;
+    for (QByteArrayView rest(HistoryText(h)); !rest.isEmpty();) {
+        const qsizetype blank = rest.indexOf(' ');
+        const QByteArrayView entry = blank < 0 ? rest : rest.first(blank);
+        rest = blank < 0 ? QByteArrayView() : rest.sliced(blank + 1);
+        if (entry.isEmpty() || EntryDate(entry) > date) break;
+        switch (h.kind) {
+            case History::border: {
+                static constexpr char kinds[] = "ioskud";
+                static constexpr int steps[] = {1, -1, 2, -2, 1, -1};
+                const char* kind = std::strchr(kinds, entry[0]);
+                value += kind && *kind ? steps[kind - kinds] : 0;
+                break;
+            }
+            case History::area:
+                value = ParseInt(entry.sliced(entry.indexOf(',') + 1));
+                break;
+            case History::place:
+            case History::member:
+                value = entry[0] == 'i' ? 1 : entry[0] == 'o' ? 0 : value;
+                break;
+            case History::clickName:
+                value = ParseInt(entry.sliced(entry.indexOf(',') + 2));
+                break;
+        }
+    }
+    return value;
+}
+
+// Every history by the date codes of its entries.
+std::vector<std::vector<HistoryRef>> HistoriesByDate() {
+    std::vector<std::vector<HistoryRef>> at(std::size_t(lastDateCode) + 2);
+    const auto add = [&](HistoryRef h) {
+        const QByteArray& text = HistoryText(h);
+        if (text.isEmpty()) return;
+        for (const QByteArray& entry : text.split(' ')) {
+            const int code = EntryDate(entry);
+            if (code >= 0 && code < int(at.size())) at[std::size_t(code)].push_back(h);
+        }
+    };
+    for (qint64 id = 0; id <= atlas.borderEvents.upperBound; ++id)
+        add({History::border, id});
+    for (qint64 id = 0; id <= atlas.pointHistory.upperBound; ++id)
+        add({History::area, id});
+    for (qint64 i = 1; RecordAt(atlas.places, i); ++i)
+        add({History::place, i});
+    for (qint64 i = 1; RecordAt(atlas.clickNames, i); ++i)
+        add({History::clickName, i});
+    for (qint64 n = 1; n <= 256; ++n) {
+        if (atlas.euMembers[n]) add({History::member, n});
+    }
+    for (auto& list : at) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    return at;
+}
+
+// The stepped map, looked up by id: borders (negative when double) and areas with their values.
+struct SteppedLookup {
+    std::vector<std::pair<qint64, qint64>> borders;  // by id, the id as the active list holds it
+    std::vector<std::pair<qint64, qint64>> areas;
+
+    SteppedLookup() : areas(ActiveAreas()) {
+        for (qint64 id : ActiveBorders())
+            borders.emplace_back(std::abs(id), id);
+        std::sort(borders.begin(), borders.end());
+        std::sort(areas.begin(), areas.end());
+    }
+
+    static qint64 Find(const std::vector<std::pair<qint64, qint64>>& list, qint64 id) {
+        const auto it =
+            std::lower_bound(list.begin(), list.end(), std::pair<qint64, qint64>(id, 0),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        return it != list.end() && it->first == id ? it->second : 0;
+    }
+};
+
+// The stepped map agrees with what a jump reads from one history: expected is its evaluation.
+void ExpectStepped(const HistoryRef& h, qint64 expected, const SteppedLookup& stepped,
+                   const std::string& where) {
+    switch (h.kind) {
+        case History::border:
+            EXPECT_EQ(SteppedLookup::Find(stepped.borders, h.id), expected <= 0   ? 0
+                                                                  : expected == 1 ? h.id
+                                                                                  : -h.id)
+                << where << ": border " << h.id;
+            break;
+        case History::area:
+            EXPECT_EQ(SteppedLookup::Find(stepped.areas, h.id), expected)
+                << where << ": area " << h.id;
+            break;
+        case History::place:
+            EXPECT_EQ(atlas.places[h.id]->active, expected == 1) << where << ": place " << h.id;
+            break;
+        case History::member:
+            EXPECT_EQ(atlas.euMembers[h.id]->status, expected == 1) << where << ": member " << h.id;
+            break;
+        case History::clickName: {
+            const QByteArray shown = atlas.clickNames[h.id]->name;
+            SetClickName(h.id, expected);
+            EXPECT_EQ(shown, atlas.clickNames[h.id]->name) << where << ": click name " << h.id;
+            atlas.clickNames[h.id]->name = shown;
+            break;
+        }
+    }
+}
+
+// Stepping tenth by tenth from 1000.0 to 2003.0 and back gives the map that a jump gives at every
+// tenth. At every tenth, each history with an entry there is evaluated as a jump reads it and
+// compared with the stepped map, and the number of borders and areas on the map is kept; at a
+// tenth without entries a jump gives the map of the tenth before. Every tenth year the whole
+// stepped state is compared with a fresh evaluation, and every century the colours of a
+// whole-region picture.
+TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingAtEveryTenth) {
     constexpr int width = 400, height = 360;
     Render(1000.0, middleX, middleY, 0.012, width, height);
     std::vector<std::pair<int, int>> samples;
@@ -309,18 +473,12 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
                 samples.push_back({x, y});
         }
     }
-    const auto compare = [&](bool pixels, const char* direction) {
+    const std::vector<std::vector<HistoryRef>> byDate = HistoriesByDate();
+    const auto compare = [&](bool pixels, const std::string& where) {
         const double date = view.curDate;
         const SteppingLists stepped = SteppingLists::Save();
         ComputeMapState();
-        const MapState jumped = Capture();
-        const std::string where = std::string(direction) + " at " + std::to_string(date);
-        EXPECT_EQ(stepped.flags.borders, jumped.borders) << where;
-        EXPECT_EQ(stepped.flags.areas, jumped.areas) << where;
-        EXPECT_EQ(stepped.flags.placeActive, jumped.placeActive) << where;
-        EXPECT_EQ(stepped.flags.memberStatus, jumped.memberStatus) << where;
-        EXPECT_EQ(stepped.flags.clickNames, jumped.clickNames) << where;
-        EXPECT_EQ(stepped.flags.palette, jumped.palette) << where;
+        ExpectSameState(stepped.flags, Capture(), where);
         if (pixels) {
             const auto shown = engine.mapPicture, cache = engine.mapCache, base = engine.baseCache;
             MakeMapPictures(width, height);
@@ -337,6 +495,7 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
         view.curDate = date;
     };
     constexpr int first = 10000, last = 20030;
+    qint64 borders = engine.activeBorderCount, areas = engine.activePointCount;
     for (int direction : {1, -1}) {
         for (int code = direction > 0 ? first : last;
              code + direction >= first && code + direction <= last; code += direction) {
@@ -344,9 +503,24 @@ TEST_F(ShippedAtlasTest, SteppingAgreesWithJumpingOverTheWholeRange) {
             view.stepForward = direction > 0;
             view.curDate = next / 10.0;
             StepTimeline();
-            const bool changes = !atlas.timeline[(direction > 0 ? next : code) - first].isEmpty();
-            if (changes || next % 100 == 0)
-                compare(next % 1000 == 0, direction > 0 ? "forwards" : "backwards");
+            const std::string where =
+                (direction > 0 ? "forwards at " : "backwards at ") + std::to_string(next);
+            // The entries of the tenth that the step applies forwards, or undoes backwards.
+            const std::vector<HistoryRef>& entries =
+                byDate[std::size_t(direction > 0 ? next : code)];
+            if (!entries.empty()) {
+                const SteppedLookup stepped;
+                for (const HistoryRef& h : entries) {
+                    const qint64 now = Evaluate(h, next);
+                    const int change = int(now > 0) - int(Evaluate(h, code) > 0);
+                    if (h.kind == History::border) borders += change;
+                    if (h.kind == History::area) areas += change;
+                    ExpectStepped(h, now, stepped, where);
+                }
+            }
+            EXPECT_EQ(engine.activeBorderCount, borders) << where;
+            EXPECT_EQ(engine.activePointCount, areas) << where;
+            if (next % 100 == 0) compare(next % 1000 == 0, where);
             ASSERT_FALSE(HasFailure());
         }
         if (direction > 0) {

@@ -402,14 +402,6 @@ bool InsideArea(const AreaShape& s, double x, double y) {
     return false;
 }
 
-double PointSegment(double px, double py, IntPoint a, IntPoint b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    const double t =
-        len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0) : 0;
-    return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
-}
-
 std::uint64_t EdgeKey(IntPoint a, IntPoint b) {
     if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
     // Map units lie within -4096..61439, so that each fits in 16 bits.
@@ -417,19 +409,80 @@ std::uint64_t EdgeKey(IntPoint a, IntPoint b) {
     return u(a.x) << 48 | u(a.y) << 32 | u(b.x) << 16 | u(b.y);
 }
 
+// The deepest point of a part on the grid of whole map units (seeds are whole units): the
+// interior points of every step-th row and column, found by the rows' crossings with the rings,
+// then finer grids around the best one; a part too thin for the coarse grid is searched on finer
+// ones.
+struct DeepestUnit {
+    IntPoint at;
+    double depth = -1;
+};
+
+DeepestUnit DeepestUnitPoint(const std::vector<const std::vector<Ring>*>& rings,
+                             const FrameBox& box, const LineIndex& lines) {
+    DeepestUnit best;
+    const auto probe = [&](int x, int y) {
+        const double d = lines.Distance(x, y, 1e9);
+        if (d > best.depth) best = {{x, y}, d};
+    };
+    const auto scan = [&](int step, int x1, int y1, int x2, int y2) {
+        std::vector<double> crossings;
+        for (int y = y1; y <= y2; y += step) {
+            crossings.clear();
+            for (const auto* polygon : rings) {
+                for (const Ring& r : *polygon) {
+                    for (std::size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+                        const IntPoint a = r[i], b = r[j];
+                        if ((a.y > y) != (b.y > y))
+                            crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / double(b.y - a.y));
+                    }
+                }
+            }
+            std::sort(crossings.begin(), crossings.end());
+            for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+                const int from = std::max(x1, int(std::floor(crossings[k])) + 1);
+                const int to = std::min(x2, int(std::ceil(crossings[k + 1])) - 1);
+                if (from > to) continue;
+                int probed = 0;
+                for (int x = from + (step - (from - x1) % step) % step; x <= to;
+                     x += step, ++probed)
+                    probe(x, y);
+                if (!probed) probe((from + to) / 2, y);
+            }
+        }
+    };
+    int step = std::max(1, std::max(box.x2 - box.x1, box.y2 - box.y1) / 16);
+    scan(step, box.x1, box.y1, box.x2, box.y2);
+    while (best.depth < 0 && step > 1) {
+        step = std::max(1, step / 4);
+        scan(step, box.x1, box.y1, box.x2, box.y2);
+    }
+    while (best.depth >= 0 && step > 1) {
+        const IntPoint c = best.at;
+        const int finer = std::max(1, step / 4);
+        scan(finer, c.x - step, c.y - step, c.x + step, c.y + step);
+        step = finer;
+    }
+    return best;
+}
+
 // Every separate part of an area (its polygons joined where they share an edge) needs a seed of
 // its own, or a change of colour would leave it in the colour before. The seed placer misses
-// some; a part with room for a seed (at the smallest size, 1, it must lie 1.5 pixels off every
-// line at scale 0.05: 30 map units) gets one at its deepest point. Narrower parts cannot be
-// filled without risking a leak into the water at the coarse scales and are counted.
-void SeedEveryPart(const std::vector<Cell>& cells, SeedPlan& plan, std::size_t& narrow,
-                   std::size_t& added) {
-    constexpr double grid = 4;
-    const double smallest = seedMarginPixels / areaThreshold;
-    std::map<int, std::vector<const std::vector<Ring>*>> byArea;
+// some; each gets one at its deepest whole point, of the size that keeps it 1.5 pixels off the
+// lines at every scale where it is used, at least 1. A part thinner than that (less than 30 map
+// units deep) is filled from scale 0.05 on, where its seed can fall on its outline and fill
+// nothing; from 1.5 / depth on it fills for certain. A part with no whole point a map unit off
+// every line is covered by its outline at every scale of the program and needs no seed. What
+// cannot be seeded all the same goes to problems, named by its cells.
+PartSeeding SeedEveryPart(const std::vector<Cell>& cells, const AtlasGeometry& geometry,
+                          SeedPlan& plan, QStringList& problems) {
+    PartSeeding counts;
+    const LineIndex lines(geometry);
+    const double safeDepth = seedMarginPixels / areaThreshold;
+    std::map<int, std::vector<std::pair<const std::vector<Ring>*, const Cell*>>> byArea;
     for (const Cell& c : cells) {
         for (const auto& polygon : c.polygons)
-            byArea[c.polity].push_back(&polygon);
+            byArea[c.polity].push_back({&polygon, &c});
     }
     for (const auto& [area, polygons] : byArea) {
         std::vector<std::size_t> parent(polygons.size());
@@ -440,12 +493,10 @@ void SeedEveryPart(const std::vector<Cell>& cells, SeedPlan& plan, std::size_t& 
             return x;
         };
         std::unordered_map<std::uint64_t, std::size_t> edgeOwner;
-        std::unordered_map<std::uint64_t, int> edgeUses;
         for (std::size_t i = 0; i < polygons.size(); ++i) {
-            for (const Ring& r : *polygons[i]) {
+            for (const Ring& r : *polygons[i].first) {
                 for (std::size_t e = 0; e < r.size(); ++e) {
                     const std::uint64_t key = EdgeKey(r[e], r[(e + 1) % r.size()]);
-                    ++edgeUses[key];
                     const auto [it, fresh] = edgeOwner.try_emplace(key, i);
                     if (!fresh) parent[find(i)] = find(it->second);
                 }
@@ -455,7 +506,7 @@ void SeedEveryPart(const std::vector<Cell>& cells, SeedPlan& plan, std::size_t& 
         AreaSeeds& seeds = plan.areas[std::size_t(area)];
         for (const Seed& seed : seeds.seeds) {
             for (std::size_t i = 0; i < polygons.size(); ++i) {
-                if (InsideRings(*polygons[i], seed.x, seed.y)) {
+                if (InsideRings(*polygons[i].first, seed.x, seed.y)) {
                     seeded.insert(find(i));
                     break;
                 }
@@ -466,50 +517,39 @@ void SeedEveryPart(const std::vector<Cell>& cells, SeedPlan& plan, std::size_t& 
             parts[find(i)].push_back(i);
         for (const auto& [root, members] : parts) {
             if (seeded.count(root)) continue;
-            // The part's outline: the edges it does not share with itself.
-            std::vector<std::pair<IntPoint, IntPoint>> outline;
+            std::vector<const std::vector<Ring>*> rings;
             FrameBox box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                          std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
             for (std::size_t i : members) {
-                for (const Ring& r : *polygons[i]) {
-                    for (std::size_t e = 0; e < r.size(); ++e) {
-                        const IntPoint a = r[e], b = r[(e + 1) % r.size()];
-                        box.x1 = std::min(box.x1, a.x), box.y1 = std::min(box.y1, a.y);
-                        box.x2 = std::max(box.x2, a.x), box.y2 = std::max(box.y2, a.y);
-                        if (edgeUses[EdgeKey(a, b)] == 1) outline.emplace_back(a, b);
-                    }
+                rings.push_back(polygons[i].first);
+                for (const IntPoint& p : polygons[i].first->front()) {
+                    box.x1 = std::min(box.x1, p.x), box.y1 = std::min(box.y1, p.y);
+                    box.x2 = std::max(box.x2, p.x), box.y2 = std::max(box.y2, p.y);
                 }
             }
-            double bestDepth = 0;
-            IntPoint best;
-            for (double y = box.y1 + grid / 2; y < box.y2; y += grid) {
-                for (double x = box.x1 + grid / 2; x < box.x2; x += grid) {
-                    bool inside = false;
-                    for (std::size_t i : members)
-                        inside = inside || InsideRings(*polygons[i], x, y);
-                    if (!inside) continue;
-                    double depth = 1e9;
-                    for (const auto& [a, b] : outline) {
-                        depth = std::min(depth, PointSegment(x, y, a, b));
-                        if (depth <= bestDepth) break;
-                    }
-                    if (depth > bestDepth) {
-                        bestDepth = depth;
-                        best = {int(std::lround(x)), int(std::lround(y))};
-                    }
-                }
-            }
-            // Keep the margin from the point as rounded and from the simplified lines.
-            const double depth = bestDepth - 2;
-            if (depth < smallest) {
-                ++narrow;
+            const DeepestUnit best = DeepestUnitPoint(rings, box, lines);
+            if (best.depth < 1) {
+                ++counts.outlineOnly;
                 continue;
             }
-            seeds.seeds.push_back(
-                {best.x, best.y, int(std::floor(depth * areaThreshold / seedMarginPixels))});
-            ++added;
+            const bool inside = std::any_of(rings.begin(), rings.end(), [&](const auto* r) {
+                return InsideRings(*r, best.at.x, best.at.y);
+            });
+            if (!inside) {
+                const Cell& cell = *polygons[members.front()].second;
+                problems << QStringLiteral("%1/%2: a part of its land near %3,%4 has no seed")
+                                .arg(Str(cell.country), Str(cell.name))
+                                .arg(best.at.x)
+                                .arg(best.at.y);
+                continue;
+            }
+            const int size = std::max(1, int(std::floor(best.depth / safeDepth)));
+            seeds.seeds.push_back({best.at.x, best.at.y, size});
+            ++counts.added;
+            if (best.depth < safeDepth) ++counts.thin;
         }
     }
+    return counts;
 }
 
 // ---- Labels ----
@@ -533,6 +573,27 @@ int FontSize(double area) {
     return std::clamp(int(std::lround(std::sqrt(std::max(area, 0.0)) / 150)), 1, 99);
 }
 
+// The box of a label's text in map units, about: lines of 18 x size units with some leading,
+// letters half as wide as high; the widest of the three languages.
+FrameBox LabelBox(const std::array<QByteArray, 3>& text, IntPoint at, int fontsize) {
+    qsizetype longest = 0, lines = 1;
+    for (const QByteArray& t : text) {
+        const QList<QByteArray> parts = t.split(']');
+        lines = std::max(lines, parts.size());
+        for (const QByteArray& line : parts)
+            longest = std::max(longest, QString::fromUtf8(line).size());
+    }
+    const double height = 18.0 * fontsize;
+    const int halfWidth = int(longest * height / 4), halfHeight = int(lines * height * 0.6);
+    return {at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
+}
+
+double Overlap(const FrameBox& a, const FrameBox& b) {
+    const double w = std::min(a.x2, b.x2) - std::max(a.x1, b.x1);
+    const double h = std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
 struct Placement {
     int anchor = -1;  // area under the label
     IntPoint label;
@@ -547,9 +608,11 @@ public:
                 const std::vector<std::vector<int>>& adjacent)
         : shapes_(shapes), seeds_(seeds), adjacent_(adjacent) {}
 
-    // The largest connected part of held, the areas whose group is the polity.
-    std::vector<int> LargestPart(const std::vector<int>& group, int polity,
-                                 const std::vector<int>& held) const {
+    // The home part of held, the areas whose group is the polity: of its connected parts the one
+    // with the most land-years, each area's land times the tenths it has been held (weight).
+    std::vector<int> HomePart(const std::vector<int>& group, int polity,
+                              const std::vector<int>& held,
+                              const std::vector<double>& weight) const {
         std::set<int> seen;
         std::vector<int> best;
         double bestArea = -1;
@@ -561,7 +624,7 @@ public:
             while (!stack.empty()) {
                 const int a = stack.back();
                 stack.pop_back();
-                area += shapes_[std::size_t(a)].area;
+                area += shapes_[std::size_t(a)].area * weight[std::size_t(a)];
                 for (int b : adjacent_[std::size_t(a)]) {
                     if (group[std::size_t(b)] == polity && seen.insert(b).second) {
                         part.push_back(b);
@@ -613,6 +676,36 @@ public:
             }
         }
         return p;
+    }
+
+    // Moves a label that covers others (shown) to the deepest point of an area of its part that
+    // covers them least, the nearest such to where it stands.
+    void KeepApart(Placement& p, const std::vector<int>& part,
+                   const std::array<QByteArray, 3>& text,
+                   const std::vector<FrameBox>& shown) const {
+        const auto covered = [&](IntPoint at) {
+            const FrameBox box = LabelBox(text, at, p.fontsize);
+            double sum = 0;
+            for (const FrameBox& other : shown)
+                sum += Overlap(box, other);
+            return sum;
+        };
+        double least = covered(p.label);
+        if (least == 0) return;
+        const IntPoint from = p.label;
+        double nearest = 0;
+        for (int a : part) {
+            const AreaSeeds& s = seeds_.areas[std::size_t(a)];
+            if (s.seeds.empty()) continue;
+            const double c = covered(s.label);
+            const double d = std::hypot(s.label.x - from.x, s.label.y - from.y);
+            if (c < least || (c == least && d < nearest)) {
+                least = c;
+                nearest = d;
+                p.anchor = a;
+                p.label = s.label;
+            }
+        }
     }
 
     IntPoint SeedUnder(const Placement& p) const {
@@ -762,8 +855,8 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
             last = value;
         }
     }
-    SeedEveryPart(cells, content.seeds, counts.narrowParts, counts.addedSeeds);
-    // Labels in the largest part of each polity's land, and the click names.
+    counts.parts = SeedEveryPart(cells, content.geometry, content.seeds, problems);
+    // Labels in the home part of each polity's land, and the click names.
     const std::vector<AreaShape> shapes = AreaShapes(cells, areas.size());
     const LabelPlacer placer(shapes, content.seeds, adjacent);
     content.places.clear();
@@ -780,7 +873,13 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     std::map<std::pair<int, int>, std::size_t> namePlace;  // click names, never on the map
     std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
     std::vector<int> realmOf(areas.size());
+    // How long each area has been held by its owner of the date, in tenths over all its stretches
+    // and one more: the weight of its land when the home part of a polity is chosen, so that a
+    // land held for centuries stays home after a few years of occupation.
+    std::vector<std::vector<std::pair<int, int>>> heldTenths(areas.size());  // owner, tenths
+    std::vector<double> heldFor(areas.size(), 1);
     std::size_t realmLabels = 0;
+    std::unordered_map<std::size_t, FrameBox> placeBoxes;  // text boxes of the label places
     for (std::size_t k = 0; k < t.dates.size(); ++k) {
         const int date = t.dates[k];
         for (auto& h : held)
@@ -788,6 +887,15 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         for (auto& h : realmHeld)
             h.clear();
         for (std::size_t a = 0; a < areas.size(); ++a) {
+            auto& tenths = heldTenths[a];
+            const auto of = [&](int owner) -> int& {
+                for (auto& [o, n] : tenths) {
+                    if (o == owner) return n;
+                }
+                return tenths.emplace_back(owner, 0).second;
+            };
+            if (k > 0) of(t.owner[k - 1][a]) += date - t.dates[k - 1];
+            heldFor[a] = 1 + of(t.owner[k][a]);
             if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
         }
         // A realm whose head holds no land of its own (an empire of principalities) is labelled
@@ -805,17 +913,21 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                 }
             }
         }
-        for (std::size_t p = 0; p < s.polities.size(); ++p) {
+        // Realms last, so that their labels can keep clear of their members' labels.
+        for (std::size_t n = 0; n < 2 * s.polities.size(); ++n) {
+            const std::size_t p = n % s.polities.size();
             const bool realm = held[p].empty() && !realmHeld[p].empty();
+            if (realm != (n >= s.polities.size())) continue;
             if (held[p].empty() && !realm) {
                 close(int(p), date);
                 current[p] = {};
                 continue;
             }
-            const std::vector<int> part = realm ? placer.LargestPart(realmOf, int(p), realmHeld[p])
-                                                : placer.LargestPart(t.owner[k], int(p), held[p]);
+            const std::vector<int> part =
+                realm ? placer.HomePart(realmOf, int(p), realmHeld[p], heldFor)
+                      : placer.HomePart(t.owner[k], int(p), held[p], heldFor);
             Placement& place = current[p];
-            // The label stays where it is while its area is still in the largest part and that
+            // The label stays where it is while its area is still in the home part and that
             // part has not grown or shrunk by a quarter.
             const bool keep = place.anchor >= 0 &&
                               std::find(part.begin(), part.end(), place.anchor) != part.end() &&
@@ -826,6 +938,24 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                                   return sum;
                               }()) < 0.25 * place.partArea;
             if (!keep) place = placer.Place(part);
+            if (const DatedTexts* label = LabelAt(s.polities[p], date);
+                realm && label && label->text[0] != "-" && place.anchor >= 0) {
+                // The labels shown now where this one could stand.
+                const FrameBox half = LabelBox(label->text, {0, 0}, place.fontsize);
+                const FrameBox reach{place.box.x1 + half.x1, place.box.y1 + half.y1,
+                                     place.box.x2 + half.x2, place.box.y2 + half.y2};
+                std::vector<FrameBox> shown;
+                for (std::size_t q = 0; q < s.polities.size(); ++q) {
+                    if (open[q] < 0 || q == p) continue;
+                    const auto [box, fresh] = placeBoxes.try_emplace(std::size_t(open[q]));
+                    if (fresh) {
+                        const PlaceRecord& r = content.places[std::size_t(open[q])];
+                        box->second = LabelBox(r.text, r.label, r.fontsize);
+                    }
+                    if (Overlap(box->second, reach) > 0) shown.push_back(box->second);
+                }
+                placer.KeepApart(place, part, label->text, shown);
+            }
             const DatedTexts* name = realm ? nullptr : TextsAt(s.polities[p].names, date);
             if (name) {
                 const int nameNumber = int(name - s.polities[p].names.data());

@@ -15,6 +15,13 @@
 // E): clearly apart on the map.
 inline constexpr double neighbourColourDistance = 12;
 
+// Seeds put into the parts of areas that the seed placer missed.
+struct PartSeeding {
+    std::size_t added = 0;
+    std::size_t thin = 0;         // of those, seeds less than 1.5 pixels off a line at scale 0.05
+    std::size_t outlineOnly = 0;  // parts that their outline covers at every scale
+};
+
 struct CompileCounts {
     std::size_t areas = 0;
     std::size_t borders = 0;
@@ -25,11 +32,9 @@ struct CompileCounts {
     std::size_t changeDates = 0;
     std::size_t mostBordersAtOnce = 0;
     std::size_t mostPolitiesAtOnce = 0;
-    double closestNeighbours = 0;
-    std::size_t closePairs = 0;   // touching polities less than twice that distance apart
-    std::size_t narrowParts = 0;  // parts of areas too narrow for a seed
-    std::size_t addedSeeds = 0;   // seeds put into parts that the seed placer missed  // smallest
-                                  // colour distance of two touching polities
+    double closestNeighbours = 0;  // the smallest colour distance of two touching polities
+    std::size_t closePairs = 0;    // touching polities less than twice that distance apart
+    PartSeeding parts;
 };
 
 struct CompileInput {
