@@ -401,6 +401,8 @@ void MainWindow::PublishVisibleRect(qint64 vmx1, qint64 vmy1, qint64 vmx2, qint6
     dialog->vmx2 = vmx2;
     dialog->vmy2 = vmy2;
     dialog->VuReg->Invalidate(true);
+    // A region shown without its own redraw (a link command) chose a new level for this render.
+    ZoomCtl->Invalidate();
 }
 
 void MainWindow::UpdateNarrativePage(const QByteArray& address) {

@@ -152,15 +152,22 @@ void MainWindow::ShowIdLabel(const QByteArray& text, int x, int y) {
         display.idLabelTicks = 0;
         return;
     }
+    const QString shown = QString::fromUtf8(text);
+    mainValues.idLabelPicture->SetTextFont(QStringLiteral("Verdana"));
+    const int width = int(labelTextMargin + mainValues.idLabelPicture->TextWidth(shown));
+    // A long name (a polity with its full title) would be cut off at the picture's edge.
+    if (width > mainValues.idLabelPicture->Width()) {
+        mainValues.idLabelPicture =
+            std::make_shared<Picture>(width, mainValues.idLabelPicture->Height());
+        mainValues.idLabelPicture->SetTextFont(QStringLiteral("Verdana"));
+    }
     Picture& label = *mainValues.idLabelPicture;
     label.SetForeColor(mainValues.stripBackColor);
     label.FillRect(0, 0, label.Width(), label.Height());
     label.SetForeColor(mainValues.pressedColor);
-    label.SetTextFont(QStringLiteral("Verdana"));
-    const QString shown = QString::fromUtf8(text);
     label.DrawText(shown, labelTextX, labelBaseline);
     IDcanvas->hide();
-    IDcanvas->SetWidth(int(labelTextMargin + label.TextWidth(shown)));
+    IDcanvas->SetWidth(width);
     label.SetForeColor(mainValues.glyphColor);
     label.DrawRect(0, 0, IDcanvas->Width(), IDcanvas->Height());
     const QPoint place = IdLabelPlace(x, y, IDcanvas->Width(), MapCanvas->Width());

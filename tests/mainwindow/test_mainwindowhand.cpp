@@ -226,6 +226,21 @@ TEST_F(MapHandTest, TheLabelShowsHoldsAndFades) {
               Rgb(engine.mapPicture->GetPixel(p.x() + 3, p.y() + 3 - 34)));
 }
 
+// A full title wider than the first label picture is shown whole, framed at its right end.
+TEST_F(MapHandTest, ALongNameIsNotCutOff) {
+    const QPoint at(300, 200);
+    const QByteArray name = PaintPolityAt(at);
+    for (qint64 k = 1; k <= paletteSize; ++k)
+        if (clicknametype* c = RecordAt(atlas.clickNames, k); c && c->name == name)
+            c->name = QByteArray(120, 'W');
+    Click(map, at);
+    const int width = w->IDcanvas->Width();
+    ASSERT_GT(width, 500);
+    ASSERT_GE(mainValues.idLabelPicture->Width(), width);
+    EXPECT_EQ(Rgb(mainValues.idLabelPicture->GetPixel(width - 1, 10)), "#B0B0B0") << "frame";
+    EXPECT_EQ(Rgb(mainValues.idLabelPicture->GetPixel(width - 6, 10)), "#202020") << "margin";
+}
+
 TEST_F(MapHandTest, PressesOnTheLabelAndTheSeaShortenIt) {
     const QPoint at(300, 200);
     PaintPolityAt(at);

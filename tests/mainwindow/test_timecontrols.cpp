@@ -219,6 +219,23 @@ TEST_F(TimeControlsTest, TheZoomControlPaintsItsMarker) {
     EXPECT_EQ(Rgb(lit.pixel(65, 10) & colorMask), "#FFFFFF");
 }
 
+// A link command shows its region at a new level and then only renders the map for its date; the
+// marker must still move to that level.
+TEST_F(TimeControlsTest, TheZoomMarkerFollowsALevelChosenBeforeARender) {
+    MainWindow* w = OpenProgram();
+    w->show();
+    QApplication::processEvents();
+    const auto markerShown = [w](int column) {
+        return Rgb(w->ZoomCtlPic->GetPixel(column, 12)) == "#B0B0B0";
+    };
+    ASSERT_TRUE(markerShown(39)) << "level 13 at the start";
+    view.zoomIndex = 7;
+    view.scale = atlas.zoomTable[7];
+    RefreshMapForDate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markerShown(57); }, 1000)) << "level 7 after it";
+    EXPECT_FALSE(markerShown(39));
+}
+
 // Drives the timer's ticks by hand, as many as it takes, until it stops.
 int TicksUntilStopped(MainWindow* w, int most = 100000) {
     int ticks = 0;
