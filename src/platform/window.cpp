@@ -42,8 +42,10 @@ void Window::ApplyDesign(const WindowDesign& design) {
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor::fromRgb(design.background));
     setPalette(p);
-    Qt::WindowFlags flags = design.plainBox ? Qt::Window | Qt::FramelessWindowHint : Qt::Window;
-    setWindowFlags(flags);
+    // A plain box (the splash and About picture) stays above the windows that open after it, or the
+    // main window would hide it while it waits for its click.
+    setWindowFlags(design.plainBox ? Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                   : Qt::Window);
     laidOut = QSize(design.width, design.height);
     ApplySizeLimits();
     resize(laidOut + QSize(0, MenuBarHeight()));

@@ -41,6 +41,7 @@ TEST_F(SplashTest, StartupSplashIsPaintedBorderlessAndCentredWithItsTimerRunning
     EXPECT_TRUE(splash->isVisible());
     EXPECT_TRUE(splash->windowHandle()->isExposed());
     EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(splash->geometry(), QRect(200, 227, 600, 245));
     ASSERT_NE(splash->Backdrop(), nullptr);
     EXPECT_EQ(splash->Timer1()->Period(), 20000);
