@@ -3,6 +3,8 @@
 #include "data/atlastables.h"
 #include "data/parseint.h"
 
+#include <cmath>
+
 bool AppendToken(qint64 dateCode, QByteArrayView token) {
     if (dateCode < firstDateCode || dateCode > lastDateCode) return false;
     QByteArray& slot = atlas.timeline[dateCode - firstDateCode];
@@ -32,4 +34,11 @@ ValueArgument SplitValueArgument(QByteArrayView argument) {
     const qsizetype comma = values.indexOf(',');
     if (comma < 0) return {ParseInt(argument.first(colon)), values, {}};
     return {ParseInt(argument.first(colon)), values.first(comma), values.sliced(comma + 1)};
+}
+
+qint64 DecimalFilingCode(QByteArrayView text) {
+    const double value = std::ceil(ParseDecimal(text));
+    if (value < double(firstDateCode)) return firstDateCode;
+    if (value > double(lastDateCode)) return lastDateCode + 1;
+    return qint64(value);
 }

@@ -5,6 +5,9 @@
 
 #include "data/textfields.h"
 
+#include <algorithm>
+#include <utility>
+
 // Change tokens: a two-letter code, an argument of at least one byte without blanks, and one
 // terminating blank, filed in the slot of timeline that belongs to their date code.
 
@@ -47,3 +50,49 @@ void ForEachToken(QByteArrayView slotText, Visit&& visit) {
         return true;
     });
 }
+
+// The date code, kept within the index and one slot past its end, that the full evaluation compares
+// with the date for an entry whose date is a decimal number: it is in force from that number
+// rounded up.
+qint64 DecimalFilingCode(QByteArrayView text);
+
+// Files the tokens of one history so that stepping one tenth at a time reaches the state the full
+// evaluation gives at every date, for damaged histories too. The evaluation stops at the first
+// entry dated after the date, so an entry takes effect at the latest date of the entries up to it;
+// one dated before the index takes effect in its first slot (no jump reaches an earlier date), one
+// after its end never. A slot gets one token, from the state before it to the state after it, or
+// none, so that a step back undoes the slot exactly. MakeToken(before, after) gives the token.
+template <typename State, typename MakeToken>
+class HistoryFiler {
+public:
+    HistoryFiler(State start, MakeToken makeToken)
+        : before(start), after(std::move(start)), makeToken(std::move(makeToken)) {}
+    // The state after an entry with the given date code.
+    void Add(qint64 dateCode, State state) {
+        // By value, never bound to a reference: the atlas builder links int constants of the
+        // same names, and a reference read theirs.
+        const qint64 bounded = dateCode < firstDateCode  ? firstDateCode
+                               : dateCode > lastDateCode ? lastDateCode + 1
+                                                         : dateCode;
+        if (bounded > latest) latest = bounded;
+        if (latest != slotCode) {
+            Flush();
+            slotCode = latest;
+        }
+        after = std::move(state);
+    }
+    void Finish() { Flush(); }
+
+private:
+    void Flush() {
+        if (slotCode <= lastDateCode && !(before == after))
+            AppendToken(slotCode, makeToken(before, after));
+        before = after;
+    }
+
+    qint64 latest = firstDateCode;
+    qint64 slotCode = firstDateCode;
+    State before;
+    State after;
+    MakeToken makeToken;
+};

@@ -83,7 +83,9 @@ Color Jittered(Color c) {
 // One pass over every pair; true when it found a duplicate. A jitter may leave the value as it
 // was, so a pass that found one is followed by another.
 bool SpreadGrayPass() {
-    Table<Color, 256>& gray = atlas.paletteGray;
+    // Walked by pointer: the indices are the loop's own, and a checked access per comparison made
+    // this pass the dearest part of loading the colours.
+    Color* const gray = atlas.paletteGray.begin();
     bool found = false;
     for (qint64 a = 1; a < paletteSize; ++a) {
         for (qint64 b = a + 1; b <= paletteSize; ++b) {

@@ -10,9 +10,12 @@
 
 #include <QByteArrayList>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -24,41 +27,86 @@ bool ReadRecord(RecordLines& lines, qsizetype lineCount) {
     return ReadRestOfRecord(lines, lineCount);
 }
 
-// The kind letters a history entry of each family may begin with; the map state evaluates no
-// other, so an entry of another kind files no token either.
-constexpr std::string_view borderKinds = "iosdku";
-constexpr std::string_view membershipKinds = "io";
-
-// One token per entry, a kind letter followed by a date code: family + kind + id. The date is
-// read as the full evaluation reads it: memberships by their leading decimal number, borders by
-// their trailing digits.
-void AppendKindTokens(char family, std::string_view kinds, qint64 id, const QByteArray& history) {
-    for (const QByteArray& entry : SplitAtBlanks(history)) {
-        // An empty entry has no kind and the date code 0, which files nothing.
-        if (entry.isEmpty() || kinds.find(entry[0]) == std::string_view::npos) continue;
-        const QByteArray code = QByteArray(1, family) + entry.left(1);
-        const QByteArrayView date = QByteArrayView(entry).sliced(1);
-        AppendToken(family == 'e' ? DecimalDateCode(date) : ParseInt(date), Token(code, id));
-    }
+// A border's state at a date: 0 absent, 1 single, 2 double, from its level, the sum of the steps
+// of its entries in force.
+int BorderState(qint64 level) {
+    return level <= 0 ? 0 : level == 1 ? 1 : 2;
 }
 
-// previous is null for the first entry of a history.
-QByteArray AreaToken(qint64 id, const QByteArray* previous, const QByteArray& value) {
-    if (!previous) return ValueToken("pi", id, "0", value);
-    if (value == "0") return ValueToken("po", id, *previous, "0");
-    return ValueToken(*previous == "0" ? "pi" : "pc", id, *previous, value);
+qint64 BorderStep(char kind) {
+    constexpr std::string_view kinds = "iosdku";
+    constexpr std::array<qint64, 6> steps = {1, -1, 2, -1, -2, 1};
+    const std::size_t at = kinds.find(kind);
+    return at == std::string_view::npos ? 0 : steps[at];
 }
 
-void AppendAreaTokens(qint64 id, const QByteArray& history) {
-    QByteArray previous;
-    bool first = true;
-    for (const QByteArray& entry : SplitAtBlanks(history)) {
-        const QByteArray value = AfterFirst(entry, ',').toByteArray();
-        AppendToken(ParseInt(BeforeFirst(entry, ',')),
-                    AreaToken(id, first ? nullptr : &previous, value));
-        previous = value;
-        first = false;
+// The token that moves a border from one state to another.
+QByteArray BorderToken(qint64 id, int from, int to) {
+    constexpr std::array<std::array<const char*, 3>, 3> codes = {
+        {{"", "bi", "bs"}, {"bo", "", "bu"}, {"bk", "bd", ""}}};
+    return Token(codes[std::size_t(from)][std::size_t(to)], id);
+}
+
+// Each entry is a kind letter and a date code, read by its trailing digits.
+void FileBorderTokens(qint64 id, QByteArrayView events) {
+    auto token = [id](int from, int to) { return BorderToken(id, from, to); };
+    HistoryFiler<int, decltype(token)> filer(0, token);
+    qint64 level = 0;
+    ForEachPiece(events, [&](QByteArrayView entry) {
+        if (entry.isEmpty()) return true;  // no kind, and the date code 0
+        level += BorderStep(entry[0]);
+        filer.Add(ParseInt(entry.sliced(1)), BorderState(level));
+        return true;
+    });
+    filer.Finish();
+}
+
+// Entries "i" and "o" with a decimal date code switch the status; a history of one byte or none
+// leaves the status as it is.
+void FileMembershipTokens(qint64 n, QByteArrayView evodata) {
+    if (evodata.size() <= 1) return;
+    auto token = [n](bool, bool on) { return Token(on ? "ei" : "eo", n); };
+    HistoryFiler<bool, decltype(token)> filer(false, token);
+    bool status = false;
+    ForEachPiece(evodata, [&](QByteArrayView entry) {
+        if (entry.startsWith('i')) status = true;
+        if (entry.startsWith('o')) status = false;
+        filer.Add(DecimalFilingCode(entry.sliced(std::min<qsizetype>(1, entry.size()))), status);
+        return true;
+    });
+    filer.Finish();
+}
+
+// An area's value text "0" means no area; any other is the area with its value as a number.
+struct AreaState {
+    bool present = false;
+    qint64 value = 0;
+    bool operator==(const AreaState& o) const {
+        return present == o.present && (!present || value == o.value);
     }
+};
+
+QByteArray AreaToken(qint64 id, const AreaState& from, const AreaState& to) {
+    const QByteArray old = from.present ? QByteArray::number(from.value) : "0";
+    const QByteArray now = to.present ? QByteArray::number(to.value) : "0";
+    return ValueToken(!to.present ? "po" : from.present ? "pc" : "pi", id, old, now);
+}
+
+// Each entry is a date code, a comma and the value text; without a comma the whole entry is the
+// date and the value is empty.
+void FileAreaTokens(qint64 id, QByteArrayView history) {
+    auto token = [id](const AreaState& from, const AreaState& to) {
+        return AreaToken(id, from, to);
+    };
+    HistoryFiler<AreaState, decltype(token)> filer(AreaState(), token);
+    ForEachPiece(history, [&](QByteArrayView entry) {
+        const qsizetype comma = entry.indexOf(',');
+        const QByteArrayView value = comma < 0 ? QByteArrayView() : entry.sliced(comma + 1);
+        filer.Add(ParseInt(comma < 0 ? entry : entry.first(comma)),
+                  AreaState{value != "0", ParseInt(value)});
+        return true;
+    });
+    filer.Finish();
 }
 
 void ReadMembershipLine(const QByteArray& line) {
@@ -66,7 +114,6 @@ void ReadMembershipLine(const QByteArray& line) {
     EUmemtype* member = RecordAt(atlas.euMembers, n);
     if (!member) return;  // names no polity
     member->evodata = AfterFirst(line, ':').trimmed().toByteArray();
-    AppendKindTokens('e', membershipKinds, n, member->evodata);
 }
 
 void StoreBorder(qint64 id, const RecordLines& record) {
@@ -79,14 +126,20 @@ void StoreBorder(qint64 id, const RecordLines& record) {
 
 void AppendBorderTokens() {
     for (qint64 id = 0; id <= atlasValues.maxBorderId; ++id) {
-        AppendKindTokens('b', borderKinds, id, atlas.borderEvents[id]);
+        FileBorderTokens(id, atlas.borderEvents[id]);
     }
 }
 
+// A record already made is set to zero rather than made again: a load into cleared tables (the
+// fuzz targets, a load per input) then allocates nothing here.
 template <typename Boxes>
 void CreateRecords(Boxes& boxes) {
-    for (auto& element : boxes)
-        element = std::make_shared<zonetype>();
+    for (auto& element : boxes) {
+        if (element)
+            element->set(zonetype());
+        else
+            element = std::make_shared<zonetype>();
+    }
 }
 
 }  // namespace
@@ -106,6 +159,9 @@ void LoadMemberships() {
         ReadMembershipLine(line);
     } while (!AtEnd());
     CloseData();
+    // Filed from the kept histories: of two lines for one index the later one holds.
+    for (qint64 n = 1; n <= paletteSize; ++n)
+        FileMembershipTokens(n, atlas.euMembers[n]->evodata);
 }
 
 void LoadGeographicFeatures() {
@@ -143,16 +199,23 @@ void LoadWaterSeeds() {
 void LoadAreas() {
     OpenData("pt1.txt");
     RecordLines record;
+    std::vector<qint64> ids;
     while (ReadRecord(record, 2)) {
         const qint64 id = ParseInt(BeforeFirst(record[0], ':'));
         if (id > 0 && atlas.pointSeeds.Contains(id)) {
             atlas.pointSeeds[id] = record[0];
             atlas.pointHistory[id] = record[1];
-            AppendAreaTokens(id, record[1]);
+            ids.push_back(id);
         }
         if (AtEnd()) break;
     }
     CloseData();
+    // In file order, each id where it was last read: a later record of an id replaces the earlier.
+    std::unordered_map<qint64, std::size_t> lastRead;
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        lastRead[ids[k]] = k;
+    for (std::size_t k = 0; k < ids.size(); ++k)
+        if (lastRead[ids[k]] == k) FileAreaTokens(ids[k], atlas.pointHistory[ids[k]]);
 }
 
 void CreateBoxRecords() {

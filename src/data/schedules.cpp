@@ -6,6 +6,7 @@
 #include "data/recordfile.h"
 #include "data/textfields.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -33,15 +34,20 @@ void ReadScheduleFile(QByteArrayView name, qint64 lastIndex, const StoreRecord& 
 
 // Each entry is a date code, ",", a marker byte and the new reference; the old reference is the
 // previous entry's, "0" for the first. The date is read as the full evaluation reads it, by its
-// leading decimal number.
+// leading decimal number; the references are filed as the numbers it sets.
 void FileClickNameTokens(qint64 n, QByteArrayView evodata) {
-    QByteArray oldValue = "0";
-    for (const QByteArray& entry : SplitAtBlanks(evodata)) {
-        const QByteArray newValue = entry.mid(entry.indexOf(',') + 2);
-        AppendToken(DecimalDateCode(BeforeFirst(entry, ',')),
-                    ValueToken("zc", n, oldValue, newValue));
-        oldValue = newValue;
-    }
+    auto token = [n](qint64 from, qint64 to) {
+        return ValueToken("zc", n, QByteArray::number(from), QByteArray::number(to));
+    };
+    HistoryFiler<qint64, decltype(token)> filer(0, token);
+    ForEachPiece(evodata, [&](QByteArrayView entry) {
+        const qsizetype comma = entry.indexOf(',');
+        const QByteArrayView reference =
+            comma < 0 ? QByteArrayView() : entry.sliced(std::min(comma + 2, entry.size()));
+        filer.Add(DecimalFilingCode(comma < 0 ? entry : entry.first(comma)), ParseInt(reference));
+        return true;
+    });
+    filer.Finish();
 }
 
 void StoreClickName(qint64 n, const RecordLines& lines) {
@@ -51,20 +57,26 @@ void StoreClickName(qint64 n, const RecordLines& lines) {
     FileClickNameTokens(n, clickName->evodata);
 }
 
-// Each entry is a kind letter and a date code: "i" shows the name, anything else hides it.
+// Each entry is a kind letter and a date code: "i" shows the name, "o" hides it, another kind
+// leaves it as it is.
 void FilePlaceNameTokens(qint64 place, QByteArrayView evodata) {
-    for (const QByteArray& entry : SplitAtBlanks(evodata)) {
-        const QByteArrayView code = entry.startsWith('i') ? "ni" : "no";
-        AppendToken(ParseInt(entry.mid(1)), Token(code, place));
-    }
+    auto token = [place](bool, bool shown) { return Token(shown ? "ni" : "no", place); };
+    HistoryFiler<bool, decltype(token)> filer(false, token);
+    bool shown = false;
+    ForEachPiece(evodata, [&](QByteArrayView entry) {
+        if (entry.startsWith('i')) shown = true;
+        if (entry.startsWith('o')) shown = false;
+        filer.Add(ParseInt(entry.sliced(std::min<qsizetype>(1, entry.size()))), shown);
+        return true;
+    });
+    filer.Finish();
 }
 
+// A number that names no loaded place is dropped, as the full evaluation never reads it.
 void StorePlaceNames(qint64, const RecordLines& lines) {
     const qint64 n = ParseInt(BeforeFirst(lines[0], ':'));
-    const QByteArray evodata = AfterFirst(lines[0], ':').trimmed().toByteArray();
-    // A number that names no loaded place keeps its tokens, which their readers check.
-    if (placetype* place = RecordAt(atlas.places, n)) place->evodata = evodata;
-    FilePlaceNameTokens(n, evodata);
+    if (placetype* place = RecordAt(atlas.places, n))
+        place->evodata = AfterFirst(lines[0], ':').trimmed().toByteArray();
 }
 
 void StoreHeadlineEntry(qint64, const RecordLines& lines) {
@@ -95,6 +107,10 @@ void LoadClickNames() {
 
 void LoadPlaceNames() {
     ReadScheduleFile("dnam1.txt", unlimitedLines, StorePlaceNames);
+    // Filed from the kept histories of the places the full evaluation reads: of two lines for one
+    // place the later one holds.
+    for (qint64 i = 1; const placetype* place = RecordAt(atlas.places, i); ++i)
+        FilePlaceNameTokens(i, place->evodata);
 }
 
 void LoadHeadlineSchedule() {
@@ -104,11 +120,12 @@ void LoadHeadlineSchedule() {
 void BuildYearPages() {
     qint64 page = firstYearPage;
     std::size_t boundary = 1;
+    QByteArray name = "t" + QByteArray::number(page) + ".htm";
     for (qint64 year = firstPageYear; year <= lastPageYear; ++year) {
-        atlas.yearPage[year] = "t" + QByteArray::number(page) + ".htm";
+        atlas.yearPage[year] = name;  // the years of one page share its name's bytes
         if (pageBoundaries[boundary] <= double(year)) {
             ++boundary;
-            ++page;
+            name = "t" + QByteArray::number(++page) + ".htm";
         }
     }
 }

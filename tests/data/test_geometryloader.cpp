@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,10 +63,12 @@ TEST_F(GeometryLoaderTest, AMembershipLineFilesItsEntriesUnderItsPaletteIndex) {
         {"entries trimmed", "12:  i14000 o15000  ", 12, "i14000 o15000", "ei12 ", "eo12 "},
         {"index read as a decimal number", "12.7:i14000", 12, "i14000", "ei12 ", ""},
         {"blanks around the index", " 12 :i14000", 12, "i14000", "ei12 ", ""},
-        {"highest palette index", "256:o15000", 256, "o15000", "", "eo256 "},
+        {"highest palette index", "256:i14000 o15000", 256, "i14000 o15000", "ei256 ", "eo256 "},
         {"nothing after the colon", "12:", 12, "", "", ""},
-        {"other kind letters are kept but file no token", "12:x14000 o15000", 12, "x14000 o15000",
-         "", "eo12 "},
+        {"other kind letters are kept but file no token", "12:i14000 x14500 o15000", 12,
+         "i14000 x14500 o15000", "ei12 ", "eo12 "},
+        {"an entry that changes no status files nothing", "12:o14000 i15000 i15500", 12,
+         "o14000 i15000 i15500", "", "ei12 "},
         {"an empty entry files nothing", "12:i14000  o15000", 12, "i14000  o15000", "ei12 ",
          "eo12 "},
         {"date codes outside the index file nothing", "12:i9999 o60001", 12, "i9999 o60001", "",
@@ -149,6 +153,45 @@ TEST_F(GeometryLoaderTest, BorderEventsGiveOneTokenEachInTheirSlots) {
     EXPECT_EQ(Slot(14500), "bu5 ");
     EXPECT_EQ(Slot(14600), "bd5 ");
     EXPECT_EQ(Slot(15000), "bo5 ");
+}
+
+// A damaged history is filed where the full evaluation applies its entries: at the latest date so
+// far, before the index in its first slot, after its end never, one net change per slot.
+TEST_F(GeometryLoaderTest, DamagedBorderEventsAreFiledWhereAJumpAppliesThem) {
+    struct Case {
+        const char* name;
+        const char* events;
+        std::vector<std::pair<qint64, QByteArray>> expected;  // every slot that is not empty
+    };
+    const Case cases[] = {
+        {"an event out of order waits for the later one",
+         "i14000 u14600 d14500",
+         {{14000, "bi5 "}}},
+        {"events before the index take effect in its first slot",
+         "i900 u-3 d14500",
+         {{10000, "bs5 "}, {14500, "bd5 "}}},
+        {"an event after the index is never applied, nor any after it",
+         "i14000 o60001 o14500",
+         {{14000, "bi5 "}}},
+        {"a level going negative stays absent", "o14000 i14500 i14600", {{14600, "bi5 "}}},
+        {"a level above two stays double",
+         "s14000 u14500 d14600 d14700",
+         {{14000, "bs5 "}, {14700, "bd5 "}}},
+        {"two events in one tenth give their net change",
+         "i14000 o14000 s14000",
+         {{14000, "bs5 "}}},
+    };
+    for (const Case& c : cases) {
+        ResetAtlasTables();
+        ResetAtlasValues();
+        UseOwnFilesOnly();
+        AddPlainFile("bdr2.txt", CrLfLines({"5:", "0 0 1 1", "0,0 1,1", c.events}));
+        LoadBorders();
+        std::vector<std::pair<qint64, QByteArray>> filled;
+        for (qint64 s = 0; s <= atlas.timeline.upperBound; ++s)
+            if (!atlas.timeline[s].isEmpty()) filled.emplace_back(s + 10000, atlas.timeline[s]);
+        EXPECT_EQ(filled, c.expected) << c.name;
+    }
 }
 
 TEST_F(GeometryLoaderTest, WaterSeedsAreStoredWholeAtTheirNumber) {

@@ -44,10 +44,10 @@ TEST_F(SchedulesTest, ClickNameTokensChainOldValuesInLineOrder) {
     AddPlainFile("cnam1.txt", CrLfLines({"1: 14500,p12 15000,p13", "1:15000,x-7 14000,p3 16000,q9",
                                          "77:", "3:14500,p5"}));
     LoadClickNames();
-    EXPECT_EQ(FilledSlots(), (Slots{{4000, "zc2:-7,3 "},
-                                    {4500, "zc1:0,12 zc4:0,5 "},
-                                    {5000, "zc1:12,13 zc2:0,-7 "},
-                                    {6000, "zc2:3,9 "}}));
+    // Line 2's entry 14000 comes after 15000, so a jump applies it from 15000 on, over -7.
+    EXPECT_EQ(
+        FilledSlots(),
+        (Slots{{4500, "zc1:0,12 zc4:0,5 "}, {5000, "zc1:12,13 zc2:0,3 "}, {6000, "zc2:3,9 "}}));
     ASSERT_NE(atlas.clickNames[2], nullptr);
     EXPECT_EQ(atlas.clickNames[2]->evodata, "15000,x-7 14000,p3 16000,q9");
     EXPECT_EQ(atlas.clickNames[2]->name, "");
@@ -71,9 +71,8 @@ TEST_F(SchedulesTest, PlaceNameLinesNameTheirPlace) {
     LoadPlaceNames();
     EXPECT_EQ(atlas.places[1]->evodata, "i14000");
     EXPECT_EQ(atlas.places[2]->evodata, "");
-    EXPECT_EQ(atlas.places[3]->evodata, "i16000");  // the later line wins
-    EXPECT_EQ(FilledSlots(),
-              (Slots{{4000, "ni3 ni1 "}, {5000, "no3 "}, {5500, "no3 "}, {6000, "ni3 "}}));
+    EXPECT_EQ(atlas.places[3]->evodata, "i16000");                      // the later line wins
+    EXPECT_EQ(FilledSlots(), (Slots{{4000, "ni1 "}, {6000, "ni3 "}}));  // from the kept lines
 }
 
 TEST_F(SchedulesTest, APlaceNumberWithoutAPlaceWritesNoPlace) {
@@ -82,8 +81,7 @@ TEST_F(SchedulesTest, APlaceNumberWithoutAPlaceWritesNoPlace) {
     LoadPlaceNames();
     EXPECT_EQ(atlas.places[1]->evodata, "i14300");
     EXPECT_EQ(atlas.places[0], nullptr);
-    EXPECT_EQ(FilledSlots(),
-              (Slots{{4000, "ni99 "}, {4100, "no0 "}, {4200, "ni-4 "}, {4300, "ni1 "}}));
+    EXPECT_EQ(FilledSlots(), (Slots{{4300, "ni1 "}}));
 }
 
 TEST_F(SchedulesTest, HeadlineNumbersCountFrom300) {

@@ -161,7 +161,8 @@ struct DamageCase {
     const char* file;
     QByteArray from, to;
     // A step skips the fill of a value outside the palette, and the area keeps the colour it had
-    // until a repaint covers it, as a removed area does; a render leaves it unfilled.
+    // until a repaint covers it, as a removed area does; a render leaves it unfilled. Two areas
+    // that no border parts meet in their fills, and which covers the other follows the fill order.
     bool samePixels = true;
 };
 
@@ -173,6 +174,26 @@ const DamageCase damageCases[] = {
     {"a click-name date with a decimal point", "cnam1.txt", "15300,q-1", "15300.0,q-1"},
     {"a border box with its corners swapped", "bdr2.txt", "2500 506 2600 2500",
      "2600 506 2500 2500"},
+    {"a border event dated before the change index", "bdr2.txt", "s15200 k15600", "s15200 k1500",
+     false},
+    {"a border event dated after the change index", "bdr2.txt", "i14000 o15800 i15900",
+     "i14000 o65800 i15900"},
+    {"border events out of order", "bdr2.txt", "i14000 u15200 d15700", "i14000 u15700 d15200"},
+    {"a border level going negative", "bdr2.txt", "i14000 o15800 i15900", "o14000 i15300 i15900",
+     false},
+    {"a border raised twice", "bdr2.txt", "i14000 u15200 d15700", "i14000 i15200 d15700"},
+    {"area values out of order", "pt1.txt", "14000,12 15800,11 15900,12",
+     "14000,12 15900,11 15800,12", false},
+    {"an area history beginning with no area", "pt1.txt", "14000,13 15100,15", "14000,0 15100,15",
+     false},
+    {"an area value with a comma", "pt1.txt", "14000,13 15100,15", "14000,13,2 15100,15"},
+    {"place names out of order", "dnam1.txt", "2:i14000 o15800 i15900", "2:i14000 o15900 i15800"},
+    {"a place name of an unknown kind", "dnam1.txt", "2:i14000 o15800 i15900",
+     "2:i14000 x15800 i15900"},
+    {"a membership dated before the change index", "eus.txt", "13:i15050 o15450",
+     "13:i15050 o1545"},
+    {"two memberships ending in one tenth", "eus.txt", "13:i15050 o15450",
+     "13:i15050 o15450 o15450"},
 };
 
 void PrintTo(const DamageCase& c, std::ostream* out) {

@@ -1,14 +1,13 @@
 // The whole chain on a test atlas with one file replaced by the input: load, the map state at a
 // few dates, a full render, a hundred years stepped forwards and back with the incremental
 // redraw. Loaded data drive the engine's indices, so every step must stay inside its tables, and
-// stepping must end where a jump to the same date ends.
+// stepping must end where a jump to the same date ends, whatever the data.
 
 #include "fuzzsupport.h"
 
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
-#include "engine/parsedgeometry.h"
 #include "engine/timelinestepping.h"
 #include "platform/picture.h"
 
@@ -22,20 +21,30 @@ constexpr int pictureWidth = 160;
 constexpr int pictureHeight = 120;
 constexpr int tenths = 1000;
 
-struct ListState {
+// Everything a step or a jump decides, with the lists as sorted multisets.
+struct MapState {
     std::vector<qint64> borders;
     std::vector<std::pair<qint64, qint64>> areas;
-    bool operator==(const ListState&) const = default;
+    std::vector<bool> placeActive;
+    std::vector<bool> memberStatus;
+    std::vector<QByteArray> clickNames;
+    bool operator==(const MapState&) const = default;
 };
 
-ListState Lists() {
-    ListState s;
+MapState Capture() {
+    MapState s;
     for (qint64 k = 1; k <= ActiveBorderCount(); ++k)
         s.borders.push_back(atlas.activeBorders[k]);
     for (qint64 k = 1; k <= ActivePointCount(); ++k)
         s.areas.emplace_back(atlas.activePoints[k], atlas.activePointValue[k]);
     std::sort(s.borders.begin(), s.borders.end());
     std::sort(s.areas.begin(), s.areas.end());
+    for (qint64 i = 1; const placetype* p = RecordAt(atlas.places, i); ++i)
+        s.placeActive.push_back(p->active);
+    for (qint64 n = 1; n <= paletteSize; ++n)
+        s.memberStatus.push_back(atlas.euMembers[n] && atlas.euMembers[n]->status);
+    for (qint64 i = 1; const clicknametype* c = RecordAt(atlas.clickNames, i); ++i)
+        s.clickNames.push_back(c->name);
     return s;
 }
 
@@ -64,52 +73,10 @@ void Walk(bool forward) {
     }
 }
 
-bool IsDigits(QByteArrayView text) {
-    if (text.isEmpty() || text.size() > 5) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// A history the map state and the stepping read alike: entries in date order, each date code
-// inside the change index, border kinds known, area values whole numbers of the palette.
-// Damaged histories outside this are read by each path in its own way.
-bool WellFormedHistory(const QByteArray& history, bool valued) {
-    qint64 last = firstDateCode;
-    bool sound = true;
-    ForEachPiece(history, [&](QByteArrayView entry) {
-        QByteArrayView date = entry;
-        if (valued) {
-            const qsizetype comma = entry.indexOf(',');
-            const QByteArrayView value = comma < 0 ? QByteArrayView() : entry.sliced(comma + 1);
-            sound = comma >= 0 && IsDigits(value) && value.toInt() <= 256 &&
-                    (value.size() == 1 || value[0] != '0');
-            date = entry.first(std::max<qsizetype>(comma, 0));
-        } else {
-            sound = !entry.isEmpty() && QByteArrayView("iosdku").contains(entry[0]);
-            date = entry.sliced(std::min<qsizetype>(1, entry.size()));
-        }
-        sound = sound && IsDigits(date) && date.toLongLong() >= last &&
-                date.toLongLong() <= lastDateCode;
-        if (sound) last = date.toLongLong();
-        return sound;
-    });
-    return sound;
-}
-
-bool WellFormedHistories() {
-    for (const QByteArray& events : atlas.borderEvents)
-        if (!events.isEmpty() && !WellFormedHistory(events, false)) return false;
-    for (const QByteArray& history : atlas.pointHistory)
-        if (!history.isEmpty() && !WellFormedHistory(history, true)) return false;
-    return true;
-}
-
 void ExpectStepEqualsJump(const char* where) {
-    if (!WellFormedHistories()) return;
-    const ListState stepped = Lists();
+    const MapState stepped = Capture();
     ComputeMapState();
-    if (!(Lists() == stepped)) InvariantBroken(where, qint64(view.curDate * 10));
+    if (!(Capture() == stepped)) InvariantBroken(where, qint64(view.curDate * 10));
 }
 
 }  // namespace
@@ -123,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     UseTestAtlasWith(key, QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
     FixedRandom rng;
     ResetEngineState();
-    ResetParsedGeometry();
+    // The parsed geometry is kept: each entry is parsed again when its text changes, and making
+    // its tables anew for every input cost more than all the rest.
     LoadFreshAtlas(rng);
     display = DisplaySwitches();
     display.showCountryNames = display.showCities = display.showCityNames = true;

@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n < 0 && !text.trimmed().startsWith('-'))
         InvariantBroken("a negative number without '-'", n);
     if (!std::isfinite(ParseDecimal(text))) InvariantBroken("a number that is not finite", 0);
+    const qint64 filing = DecimalFilingCode(text);
+    if (filing < firstDateCode || filing > lastDateCode + 1)
+        InvariantBroken("a filing date outside the change index", filing);
 
     // The first eight bytes are a date code, the rest a token.
     if (size < 8) return 0;

@@ -42,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MakeApplicationOnce();
     static QuietMessageBox messages;
     InstallMessageBox(&messages);
-    static QTemporaryDir folder;
+    // In memory where the system has it: the program writes through a synced temporary file,
+    // and a sync to disk per input would set the pace.
+    static QTemporaryDir folder(QDir(QStringLiteral("/dev/shm")).exists()
+                                    ? QStringLiteral("/dev/shm/fuzzsettings-XXXXXX")
+                                    : QDir::tempPath() + QStringLiteral("/fuzzsettings-XXXXXX"));
     UseSettingsFolder(folder.path());
 
     StartFromDefaults();

@@ -60,7 +60,9 @@ inline constexpr std::array<std::string_view, 17> fuzzedFileKeys = {
     "en\\saecstr.mit", "en\\places.mit", "en\\people.mit", "en\\events.mit", "en\\headstr.mit",
     "en\\cities.mit",  "en\\vreg.mit"};
 
-// The registered files of the test atlas, kept to start every input from.
+// The registered files of the test atlas, kept to start every input from. The store stays
+// registered (its key and files); each input only puts its files back, as reading the packed
+// files anew cost more than the load itself.
 inline const std::vector<EmbeddedFile>& TestAtlasFiles() {
     static const std::vector<EmbeddedFile> files = [] {
         ResetFileStore();
@@ -72,23 +74,32 @@ inline const std::vector<EmbeddedFile>& TestAtlasFiles() {
 
 // The test atlas with file key's content replaced by plain (stored scrambled, as shipped).
 inline void UseTestAtlasWith(std::string_view key, QByteArray plain) {
-    const std::vector<EmbeddedFile>& files = TestAtlasFiles();
-    ResetFileStore();
-    RegisterEmbeddedFiles();
-    fileStore.embeddedFiles = files;
+    fileStore.embeddedFiles = TestAtlasFiles();
     ScrambleBytes(plain);
     for (EmbeddedFile& f : fileStore.embeddedFiles) {
         if (f.key == QByteArrayView(key.data(), qsizetype(key.size()))) f.stored = plain;
     }
 }
 
+template <typename T>
+bool IsZero(const T& value) {
+    return value == T();
+}
+inline bool IsZero(const QByteArray& value) {
+    return value.isNull();
+}
+
+// Writes only the entries that hold something: most of every table stays empty, and a write
+// to each would cost more than the load.
+// Not instrumented for coverage: its branches say nothing about the input.
 template <typename T, qint64 N>
-void ClearTable(Table<T, N>& table) {
-    std::fill(table.begin(), table.end(), T());
+__attribute__((no_sanitize("coverage"))) void ClearTable(Table<T, N>& table) {
+    for (T& entry : table)
+        if (!IsZero(entry)) entry = T();
 }
 
 // The zero values of every atlas table, set in place: building the tables anew costs a hundred
-// times more, in page faults.
+// times more, in page faults. The box records are kept: the load sets them to zero in place.
 inline void ClearAtlasTables() {
     AtlasTables& a = atlas;
     ClearTable(a.palette), ClearTable(a.paletteRGB), ClearTable(a.paletteGray);
@@ -96,9 +107,9 @@ inline void ClearAtlasTables() {
     ClearTable(a.timeline), ClearTable(a.borderBoxText), ClearTable(a.borderPath);
     ClearTable(a.borderEvents), ClearTable(a.pointSeeds), ClearTable(a.pointHistory);
     ClearTable(a.waterSeeds), ClearTable(a.geoHead), ClearTable(a.geoPath);
-    ClearTable(a.activeBorders), ClearTable(a.borderBoxes), ClearTable(a.borderDirty);
+    ClearTable(a.activeBorders), ClearTable(a.borderDirty);
     ClearTable(a.activePoints), ClearTable(a.activePointValue), ClearTable(a.pointDirty);
-    ClearTable(a.repaintBoxes), ClearTable(a.places), ClearTable(a.people), ClearTable(a.events);
+    ClearTable(a.places), ClearTable(a.people), ClearTable(a.events);
     ClearTable(a.cities), ClearTable(a.headlines), ClearTable(a.uiText);
     ClearTable(a.regionNames), ClearTable(a.regionBoxes), ClearTable(a.yearPage);
     ClearTable(a.zoomTable), ClearTable(a.bannerFade);
