@@ -379,7 +379,7 @@ qint64 Evaluate(const HistoryRef& h, int date) {
 
 // Every history by the date codes of its entries.
 std::vector<std::vector<HistoryRef>> HistoriesByDate() {
-    std::vector<std::vector<HistoryRef>> at(std::size_t(lastDateCode) + 2);
+    std::vector<std::vector<HistoryRef>> at(std::size_t(atlasLastDate) + 2);
     const auto add = [&](HistoryRef h) {
         const QByteArray& text = HistoryText(h);
         if (text.isEmpty()) return;

@@ -17,7 +17,7 @@ constexpr unsigned landColour = 0xEDE6D2;
 // colour itself would look unfilled to the redraw, which fills such pixels from their neighbours
 // when it mends the seams of a repainted rectangle, and stepping would leave stale colours there.
 constexpr unsigned unheldColour = 0xE6DFCA;
-constexpr int endOfTime = lastDateCode + 1;  // the tenth after the last date
+constexpr int endOfTime = atlasLastDate + 1;  // the tenth after the last date
 constexpr int none = -1;
 
 QString Str(const QByteArray& b) {
@@ -125,7 +125,7 @@ struct Timeline {
 };
 
 Timeline MakeTimeline(const AtlasSources& s, const std::vector<OwnerHistory>& areas) {
-    std::set<int> dates{firstDateCode};
+    std::set<int> dates{atlasFirstDate};
     for (const OwnerHistory& h : areas) {
         for (const auto& [date, owner] : h)
             dates.insert(date);
@@ -997,7 +997,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
             close(int(p), date);
             PlaceRecord& r = content.places[it->second];
             AppendEntry(r.evodata, 'i' + QByteArray::number(date));
-            r.to = lastDateCode;
+            r.to = atlasLastDate;
             open[p] = long(it->second);
         }
     }
@@ -1035,7 +1035,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         r.from = l.from;
         r.to = l.to;
         r.evodata = 'i' + QByteArray::number(l.from);
-        if (l.to < lastDateCode) AppendEntry(r.evodata, 'o' + QByteArray::number(l.to + 1));
+        if (l.to < atlasLastDate) AppendEntry(r.evodata, 'o' + QByteArray::number(l.to + 1));
         content.places.push_back(r);
     }
     // Memberships by palette index.
@@ -1046,7 +1046,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         if (!tenure.index || !eu || eu >= tenure.to) continue;
         auto& list = member[std::size_t(tenure.index - 1)];
         list.emplace_back(std::max(eu, tenure.from), 'i');
-        if (tenure.to <= lastDateCode) list.emplace_back(tenure.to, 'o');
+        if (tenure.to <= atlasLastDate) list.emplace_back(tenure.to, 'o');
     }
     for (std::size_t i = 0; i < member.size(); ++i) {
         std::sort(member[i].begin(), member[i].end());

@@ -315,7 +315,7 @@ void CheckPolities(AtlasSources& s) {
         }
     }
     // Overlord chains must end at every date where one of them changes.
-    std::set<int> dates{firstDateCode};
+    std::set<int> dates{atlasFirstDate};
     for (const SourcePolity& p : s.polities) {
         for (const DatedId& o : p.overlords)
             dates.insert(o.date);
@@ -450,7 +450,7 @@ bool ParseSourceDate(const QByteArray& text, int& code) {
     const QRegularExpressionMatch m = form.match(Str(text));
     if (!m.hasMatch()) return false;
     code = m.captured(1).toInt() * 10 + m.captured(2).toInt();
-    return code >= firstDateCode && code <= lastDateCode;
+    return code >= atlasFirstDate && code <= atlasLastDate;
 }
 
 IntPoint ProjectDegrees(double lat, double lon) {
@@ -528,7 +528,7 @@ Ownership ResolveOwnership(const AtlasSources& sources, const std::vector<Cell>&
                                            std::get<2>(list[i - 1])->where.Text());
             }
         }
-        if (list.empty() || std::get<0>(list.front()) != firstDateCode) {
+        if (list.empty() || std::get<0>(list.front()) != atlasFirstDate) {
             unheld[cells[c].country] << CellSelectorName(cells[c]);
         }
         OwnerHistory& h = own.history[c];

@@ -13,8 +13,8 @@
 // The history sources of atlas/ (format in atlas/README.md): polities, ownership statements,
 // groups, splits and the labels that are not polities.
 
-inline constexpr int firstDateCode = 10000;  // 1000.0
-inline constexpr int lastDateCode = 20030;   // 2003.0
+inline constexpr int atlasFirstDate = 10000;  // 1000.0
+inline constexpr int atlasLastDate = 20030;   // 2003.0
 inline constexpr int sourceLanguageCount = 3;
 inline constexpr const char* sourceLanguages[sourceLanguageCount] = {"en", "de", "el"};
 

@@ -27,8 +27,8 @@ constexpr int languageCount = 3;
 constexpr const char* languageCodes[languageCount] = {"en", "de", "el"};
 using Words = std::array<QString, languageCount>;
 
-constexpr int firstDateCode = 10000;  // 1000.0
-constexpr int lastDateCode = 20030;   // 2003.0
+constexpr int atlasFirstDate = 10000;  // 1000.0
+constexpr int atlasLastDate = 20030;   // 2003.0
 // A last date beyond the atlas's end (2100.0 at the latest) is an open end: the lists show the
 // record as lasting and the map keeps a city.
 constexpr int openEndCode = 21000;
@@ -227,13 +227,13 @@ private:
     }
 
     // A year with one decimal, 1000.0 to 2003.0 (to 2100.0 for an open end), as a date code.
-    bool Date(const QString& text, int& code, int last = lastDateCode) {
+    bool Date(const QString& text, int& code, int last = atlasLastDate) {
         static const QRegularExpression form(QStringLiteral("^(\\d{4})\\.(\\d)$"));
         const QRegularExpressionMatch m = form.match(text);
         code = m.hasMatch() ? m.captured(1).toInt() * 10 + m.captured(2).toInt() : 0;
         if (!m.hasMatch()) {
             Problem(QStringLiteral("\"%1\" is not a year with one decimal").arg(text));
-        } else if (code < firstDateCode || code > last) {
+        } else if (code < atlasFirstDate || code > last) {
             Problem(
                 QStringLiteral("%1 lies outside 1000.0..%2").arg(text).arg(last / 10.0, 0, 'f', 1));
         } else {
@@ -630,7 +630,7 @@ QString LinkCommandFault(const QString& link, std::size_t regionCount) {
     if (!m.hasMatch())
         return QStringLiteral("is not \"qz:\" with a date code, \"&vr=\" and \"&cs=\"");
     const int code = m.captured(2).toInt();
-    if (code < firstDateCode || code > lastDateCode)
+    if (code < atlasFirstDate || code > atlasLastDate)
         return QStringLiteral("names a date outside the atlas");
     for (const QString& field : m.captured(3).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const int n = field.mid(3).toInt();
@@ -717,7 +717,7 @@ void CheckPages(const Texts& texts, QStringList& problems) {
     BuildYearPages();
     for (const char* language : languageCodes) {
         const QString folder = QLatin1String(language) + QLatin1Char('/');
-        for (int year = firstDateCode / 10; year <= lastDateCode / 10; ++year) {
+        for (int year = atlasFirstDate / 10; year <= atlasLastDate / 10; ++year) {
             const auto page = pages.find(folder + QString::fromUtf8(atlas.yearPage[year]));
             if (page != pages.end() && !page->second.anchors.count(QString::number(year * 10))) {
                 problems
@@ -752,7 +752,7 @@ void AppendSites(const Texts& texts, int mapPlaceCount, std::size_t w, QByteArra
         const QString x = Code(qRound(p.x)), y = Code(qRound(p.y));
         Line(places, QStringLiteral("%1:%2").arg(++number).arg(s.names[w]));
         Line(places, QStringLiteral(":%1 %2 %1 %2 %3 %4 %5 %6")
-                         .arg(x, y, SiteBox(s).Text(), Code(siteFontSize), Code(firstDateCode),
+                         .arg(x, y, SiteBox(s).Text(), Code(siteFontSize), Code(atlasFirstDate),
                               Code(openEndCode)));
         Line(places, s.descriptors[w]);
     }
