@@ -219,7 +219,8 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
     build.history = std::move(history);
     if (!build.problems.isEmpty() && !lenient) return;
     for (OwnerHistory& h : build.history.ownership.history) {
-        if (h.empty() || h.front().first != atlasFirstDate) h.insert(h.begin(), {atlasFirstDate, -1});
+        if (h.empty() || h.front().first != atlasFirstDate)
+            h.insert(h.begin(), {atlasFirstDate, -1});
     }
     CompileInput in;
     in.cells = &build.history.cells;
