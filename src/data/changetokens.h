@@ -69,8 +69,6 @@ public:
         : before(start), after(std::move(start)), makeToken(std::move(makeToken)) {}
     // The state after an entry with the given date code.
     void Add(qint64 dateCode, State state) {
-        // By value, never bound to a reference: the atlas builder links int constants of the
-        // same names, and a reference read theirs.
         const qint64 bounded = dateCode < firstDateCode  ? firstDateCode
                                : dateCode > lastDateCode ? lastDateCode + 1
                                                          : dateCode;
