@@ -8,6 +8,7 @@
 #include "engine/clickname.h"
 #include "engine/datedisplay.h"
 #include "engine/enginestate.h"
+#include "engine/historyindex.h"
 #include "engine/maphost.h"
 #include "engine/maprenderer.h"
 #include "platform/messagebox.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,103 +51,258 @@ void ReportLeftOut(const char* message, qint64 leftOut) {
     ShowMessage(QString::fromLatin1(message) + QStringLiteral(" %1 left out.").arg(leftOut));
 }
 
-void ComputeBorders(qint64 dateCode) {
-    engine.activeBorderCount = 0;
-    qint64 leftOut = 0;
-    // Walked by pointer: a jump reads every id, and most have no border.
-    const QByteArray* const first = atlas.borderEvents.begin();
-    const QByteArray* const last = atlas.borderEvents.end();
-    for (const QByteArray* events = first; events != last; ++events) {
-        if (events->isEmpty()) continue;
-        const qint64 j = events - first;
-        int level = 0;
-        ForEachPiece(*events, [&](QByteArrayView entry) {
-            if (KindDateCode(entry) > dateCode) return false;
-            level += BorderStep(Kind(entry));
-            return true;
-        });
-        if (level <= 0) continue;
-        if (engine.activeBorderCount >= atlas.activeBorders.upperBound) {
-            ++leftOut;  // the count stays at the list's capacity
-            continue;
-        }
-        const qint64 slot = ++engine.activeBorderCount;
-        atlas.activeBorders[slot] = level > 1 ? -j : j;
-        SetBorderBox(slot, j);
+// The first four numbers of a box text, missing ones read as 0. Corners written the other way
+// round describe the same box; every reader expects x1 <= x2 and y1 <= y2.
+zonetype ParseBorderBox(QByteArrayView text) {
+    double field[4] = {0.0, 0.0, 0.0, 0.0};
+    int n = 0;
+    ForEachPiece(text, [&](QByteArrayView piece) {
+        field[n++] = double(ParseInt(piece));
+        return n < 4;
+    });
+    return {std::min(field[0], field[2]), std::min(field[1], field[3]),
+            std::max(field[0], field[2]), std::max(field[1], field[3])};
+}
+
+// Each kind of history has one walk in id order that both parses and evaluates it: it calls
+// visit(id, text) and stops when visit returns false.
+
+// Walked by pointer: a jump reads every id, and most have no border or area.
+template <qint64 N, typename Visit>
+void ForEachFilled(const Table<QByteArray, N>& table, Visit& visit) {
+    const QByteArray* const first = table.begin();
+    const QByteArray* const last = table.end();
+    for (const QByteArray* text = first; text != last; ++text)
+        if (!text->isEmpty() && !visit(qint64(text - first), *text)) return;
+}
+
+const auto forEachBorderHistory = [](auto visit) { ForEachFilled(atlas.borderEvents, visit); };
+const auto forEachAreaHistory = [](auto visit) { ForEachFilled(atlas.pointHistory, visit); };
+
+// The places and click names up to the first gap, those without entries too.
+const auto forEachPlaceHistory = [](auto visit) {
+    constexpr qint64 ahead = 8;
+    for (qint64 i = 1; const placetype* place = RecordAt(atlas.places, i); ++i) {
+        if (const placetype* later = RecordAt(atlas.places, i + ahead))
+            __builtin_prefetch(&later->evodata, 1);
+        if (!visit(i, place->evodata)) return;
     }
+};
+const auto forEachClickNameHistory = [](auto visit) {
+    for (qint64 m = 1; const clicknametype* clickName = RecordAt(atlas.clickNames, m); ++m)
+        if (!visit(m, clickName->evodata)) return;
+};
+
+// A membership history of one byte or none keeps the status it had, and is not walked.
+const auto forEachMembershipHistory = [](auto visit) {
+    for (qint64 n = 1; n <= atlas.euMembers.upperBound; ++n) {
+        const EUmemtype* member = atlas.euMembers[n].get();
+        if (member && member->evodata.size() > 1 && !visit(n, member->evodata)) return;
+    }
+};
+
+// Parses every history of a walk; parseEntries(text, add) calls add(date, state) for each entry.
+template <typename Index, typename Walk, typename ParseEntries>
+void ParseAll(Index& index, Walk walk, ParseEntries parseEntries) {
+    index.Clear();
+    walk([&](qint64 id, const QByteArray& text) {
+        if (text.isEmpty()) return true;
+        index.Begin(id, text);
+        parseEntries(QByteArrayView(text), [&](auto date, auto state) { index.Add(date, state); });
+        index.End();
+        return true;
+    });
+}
+
+// Calls visit(id, history) for each history of a walk; false when a kept history no longer
+// matches its text.
+template <typename Index, typename Walk, typename Visit>
+bool WalkKept(Index& index, Walk walk, Visit visit) {
+    index.Restart();
+    bool matches = true;
+    walk([&](qint64 id, const QByteArray& text) {
+        const auto* history = index.Next(id, text);
+        if (!history) return matches = false;
+        visit(id, *history);
+        return true;
+    });
+    return matches && index.Complete();
+}
+
+// Evaluates with the kept histories. When one no longer matches its text (the tables were loaded
+// again or edited), the kind is parsed again and evaluated afresh: begin() resets what the
+// evaluation fills.
+template <typename Index, typename Walk, typename ParseEntries, typename Begin, typename Visit>
+void EvaluateKept(Index& index, Walk walk, ParseEntries parseEntries, Begin begin, Visit visit) {
+    begin();
+    if (WalkKept(index, walk, visit)) return;
+    ParseAll(index, walk, parseEntries);
+    begin();
+    WalkKept(index, walk, visit);
+}
+
+// A border's state: 0 absent, 1 single, 2 double, from its level, the sum of the steps of its
+// entries in force.
+HistoryIndex<qint64, int> borderHistories(0);
+
+const auto parseBorderEvents = [](QByteArrayView events, auto add) {
+    qint64 level = 0;
+    ForEachPiece(events, [&](QByteArrayView entry) {
+        level += BorderStep(Kind(entry));
+        add(KindDateCode(entry), level <= 0 ? 0 : level == 1 ? 1 : 2);
+        return true;
+    });
+};
+
+// The box of each kept border, parsed at its first use and again when its text changes. Checked
+// by its text alone, so that a box kept for the border that had the index before is never used.
+struct KeptBox {
+    QByteArray source;
+    zonetype box;
+    bool parsed = false;
+};
+std::vector<KeptBox> keptBoxes;  // by the index of the border's history
+
+const zonetype& KeptBorderBox(std::size_t index, qint64 borderId) {
+    KeptBox& kept = keptBoxes.at(index);
+    const QByteArray& text = atlas.borderBoxText[borderId];
+    if (!kept.parsed || !SameText(kept.source, text)) {
+        kept.source = text;
+        kept.box = ParseBorderBox(text);
+        kept.parsed = true;
+    }
+    return kept.box;
+}
+
+void ComputeBorders(qint64 dateCode) {
+    qint64 leftOut = 0;
+    auto begin = [&] {
+        engine.activeBorderCount = 0;
+        leftOut = 0;
+        keptBoxes.resize(borderHistories.Size());
+    };
+    EvaluateKept(borderHistories, forEachBorderHistory, parseBorderEvents, begin,
+                 [&](qint64 j, const auto& history) {
+                     const int state = borderHistories.StateAt(history, dateCode);
+                     if (state == 0) return;
+                     if (engine.activeBorderCount >= atlas.activeBorders.upperBound) {
+                         ++leftOut;  // the count stays at the list's capacity
+                         return;
+                     }
+                     const qint64 slot = ++engine.activeBorderCount;
+                     atlas.activeBorders[slot] = state > 1 ? -j : j;
+                     BorderBoxAt(slot).set(KeptBorderBox(borderHistories.IndexOf(history), j));
+                 });
     ReportLeftOut("Error: too many active borders.", leftOut);
 }
 
-void ComputeAreas(qint64 dateCode) {
-    engine.activePointCount = 0;
-    qint64 leftOut = 0;
-    const QByteArray* const first = atlas.pointHistory.begin();
-    const QByteArray* const last = atlas.pointHistory.end();
-    for (const QByteArray* history = first; history != last; ++history) {
-        if (history->isEmpty()) continue;  // most ids have no area
-        const qint64 k = history - first;
-        QByteArrayView value = "0";
-        ForEachPiece(*history, [&](QByteArrayView entry) {
-            const qsizetype comma = entry.indexOf(',');
-            if (ParseInt(comma < 0 ? entry : entry.first(comma)) > dateCode) return false;
-            value = comma < 0 ? QByteArrayView() : entry.sliced(comma + 1);
-            return true;
-        });
-        if (value == "0") continue;
-        if (engine.activePointCount >= atlas.activePoints.upperBound) {
-            ++leftOut;
-            continue;
-        }
-        const qint64 slot = ++engine.activePointCount;
-        atlas.activePoints[slot] = k;
-        atlas.activePointValue[slot] = ParseInt(value);
+// An area's value text "0" means no area; any other is the area with its value as a number.
+struct AreaState {
+    bool present = false;
+    qint64 value = 0;
+    bool operator==(const AreaState& o) const {
+        return present == o.present && (!present || value == o.value);
     }
+};
+HistoryIndex<qint64, AreaState> areaHistories(AreaState{});
+
+// Each entry is a date code, a comma and the value text; without a comma the whole entry is the
+// date and the value is empty.
+const auto parseAreaHistory = [](QByteArrayView history, auto add) {
+    ForEachPiece(history, [&](QByteArrayView entry) {
+        const qsizetype comma = entry.indexOf(',');
+        const QByteArrayView value = comma < 0 ? QByteArrayView() : entry.sliced(comma + 1);
+        add(ParseInt(comma < 0 ? entry : entry.first(comma)),
+            AreaState{value != "0", ParseInt(value)});
+        return true;
+    });
+};
+
+void ComputeAreas(qint64 dateCode) {
+    qint64 leftOut = 0;
+    auto begin = [&] {
+        engine.activePointCount = 0;
+        leftOut = 0;
+    };
+    EvaluateKept(areaHistories, forEachAreaHistory, parseAreaHistory, begin,
+                 [&](qint64 k, const auto& history) {
+                     const AreaState state = areaHistories.StateAt(history, dateCode);
+                     if (!state.present) return;
+                     if (engine.activePointCount >= atlas.activePoints.upperBound) {
+                         ++leftOut;
+                         return;
+                     }
+                     const qint64 slot = ++engine.activePointCount;
+                     atlas.activePoints[slot] = k;
+                     atlas.activePointValue[slot] = state.value;
+                 });
     ReportLeftOut("Error: too many active points.", leftOut);
 }
 
-void ComputePlaceNames(qint64 dateCode) {
-    for (qint64 i = 1; placetype* place = RecordAt(atlas.places, i); ++i) {
-        place->active = false;
-        ForEachPiece(place->evodata, [&](QByteArrayView entry) {
-            if (KindDateCode(entry) > dateCode) return false;
-            if (Kind(entry) == 'i')
-                place->active = true;
-            else if (Kind(entry) == 'o')
-                place->active = false;
-            return true;
-        });
-    }
+// Entries "i" show the name or set the membership, "o" hide or end it, another kind leaves it.
+bool SwitchedBy(QByteArrayView entry, bool on) {
+    return Kind(entry) == 'i' ? true : Kind(entry) == 'o' ? false : on;
 }
+
+HistoryIndex<qint64, bool> placeHistories(false);
+
+const auto parsePlaceHistory = [](QByteArrayView evodata, auto add) {
+    bool shown = false;
+    ForEachPiece(evodata, [&](QByteArrayView entry) {
+        shown = SwitchedBy(entry, shown);
+        add(KindDateCode(entry), shown);
+        return true;
+    });
+};
+
+void ComputePlaceNames(qint64 dateCode) {
+    EvaluateKept(
+        placeHistories, forEachPlaceHistory, parsePlaceHistory, [] {},
+        [&](qint64 i, const auto& history) {
+            atlas.places[i]->active = placeHistories.StateAt(history, dateCode);
+        });
+}
+
+// Each entry is a date, read by its leading decimal number, a comma, a marker byte and the
+// reference; reference 0 before the first entry.
+HistoryIndex<double, qint64> clickNameHistories(0);
+
+const auto parseClickNameHistory = [](QByteArrayView evodata, auto add) {
+    ForEachPiece(evodata, [&](QByteArrayView entry) {
+        const qsizetype comma = entry.indexOf(',');
+        const QByteArrayView reference =
+            comma < 0 ? QByteArrayView() : entry.sliced(qMin(comma + 2, entry.size()));
+        add(ParseDecimal(comma < 0 ? entry : entry.first(comma)), ParseInt(reference));
+        return true;
+    });
+};
 
 void ComputeClickNames(qint64 dateCode) {
-    for (qint64 m = 1; clicknametype* clickName = RecordAt(atlas.clickNames, m); ++m) {
-        QByteArrayView reference = "0";
-        ForEachPiece(clickName->evodata, [&](QByteArrayView entry) {
-            const qsizetype comma = entry.indexOf(',');
-            if (ParseDecimal(comma < 0 ? entry : entry.first(comma)) > double(dateCode))
-                return false;
-            reference = comma < 0 ? QByteArrayView() : entry.sliced(qMin(comma + 2, entry.size()));
-            return true;
+    EvaluateKept(
+        clickNameHistories, forEachClickNameHistory, parseClickNameHistory, [] {},
+        [&](qint64 m, const auto& history) {
+            SetClickName(m, clickNameHistories.StateAt(history, double(dateCode)));
         });
-        SetClickName(m, ParseInt(reference));
-    }
 }
 
+// Each entry is a kind letter and a date read by its leading decimal number.
+HistoryIndex<double, bool> membershipHistories(false);
+
+const auto parseMembershipHistory = [](QByteArrayView evodata, auto add) {
+    bool status = false;
+    ForEachPiece(evodata, [&](QByteArrayView entry) {
+        status = SwitchedBy(entry, status);
+        add(ParseDecimal(entry.sliced(qMin<qsizetype>(1, entry.size()))), status);
+        return true;
+    });
+};
+
 void ComputeMemberships(qint64 dateCode) {
-    for (qint64 n = 1; n <= atlas.euMembers.upperBound; ++n) {
-        EUmemtype* member = atlas.euMembers[n].get();
-        if (!member || member->evodata.size() <= 1) continue;  // keeps the status it had
-        member->status = false;
-        ForEachPiece(member->evodata, [&](QByteArrayView entry) {
-            const QByteArrayView code = entry.sliced(qMin<qsizetype>(1, entry.size()));
-            if (ParseDecimal(code) > double(dateCode)) return false;
-            if (Kind(entry) == 'i')
-                member->status = true;
-            else if (Kind(entry) == 'o')
-                member->status = false;
-            return true;
+    EvaluateKept(
+        membershipHistories, forEachMembershipHistory, parseMembershipHistory, [] {},
+        [&](qint64 n, const auto& history) {
+            atlas.euMembers[n]->status = membershipHistories.StateAt(history, double(dateCode));
         });
-    }
     if (atlasValues.colorScheme != 5) return;
     for (qint64 n = 1; n <= paletteSize; ++n) {
         const EUmemtype* member = atlas.euMembers[n].get();
@@ -160,16 +317,7 @@ void SetBorderBox(qint64 slot, qint64 borderId) {
         borderId < 0 && borderId >= -atlas.borderBoxText.upperBound ? -borderId : borderId;
     const QByteArrayView text =
         atlas.borderBoxText.Contains(id) ? QByteArrayView(atlas.borderBoxText[id]) : "";
-    double field[4] = {0.0, 0.0, 0.0, 0.0};
-    int n = 0;
-    ForEachPiece(text, [&](QByteArrayView piece) {
-        field[n++] = double(ParseInt(piece));
-        return n < 4;
-    });
-    // Corners written the other way round describe the same box; every reader expects x1 <= x2
-    // and y1 <= y2.
-    BorderBoxAt(slot).set(zonetype{std::min(field[0], field[2]), std::min(field[1], field[3]),
-                                   std::max(field[0], field[2]), std::max(field[1], field[3])});
+    BorderBoxAt(slot).set(ParseBorderBox(text));
 }
 
 zonetype& BorderBoxAt(qint64 slot) {
