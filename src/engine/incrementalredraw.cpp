@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -143,8 +144,12 @@ void RestoreZones(Picture& cache) {
 class ZoneGrid {
 public:
     ZoneGrid() {
-        for (qint64 i = 1; i <= engine.repaintCount; ++i)
-            zones.push_back(&RepaintBox(i));
+        for (qint64 i = 1; i <= engine.repaintCount; ++i) {
+            const zonetype& r = RepaintBox(i);
+            zones.push_back(&r);
+            reach = {std::min(reach.x1, r.x1 - markMargin), std::min(reach.y1, r.y1 - markMargin),
+                     std::max(reach.x2, r.x2 + markMargin), std::max(reach.y2, r.y2 + markMargin)};
+        }
         if (qint64(zones.size()) <= listedZones) return;
         // Queued rectangles are clipped to 0..mapWidth and 0..mapHeight; grown they reach
         // markMargin beyond.
@@ -161,6 +166,8 @@ public:
     // Whether the box (x1, y1)-(x2, y2) overlaps a grown rectangle that near(rectangle) accepts.
     template <typename Near>
     bool AnyNear(double x1, double y1, double x2, double y2, Near near) {
+        // A box near a grown rectangle overlaps their union, as NearZone tests it.
+        if (!(x2 > reach.x1 && y2 > reach.y1 && x1 < reach.x2 && y1 < reach.y2)) return false;
         if (cells.empty()) {
             for (const zonetype* r : zones)
                 if (NearZone(x1, y1, x2, y2, *r) && near(*r)) return true;
@@ -200,6 +207,9 @@ private:
     }
 
     std::vector<const zonetype*> zones;
+    zonetype reach{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity()};  // the grown rectangles' union
     int columns = 0;
     int rows = 0;
     std::vector<std::vector<qint64>> cells;
