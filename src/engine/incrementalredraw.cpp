@@ -216,12 +216,8 @@ private:
 };
 
 void MarkBordersNearZones(ZoneGrid& zones) {
-    constexpr qint64 ahead = 8;  // the boxes lie apart in memory: each is asked for in advance
     const qint64 count = ActiveBorderCount();
     for (qint64 k = 1; k <= count; ++k) {
-        if (k + ahead <= count)
-            if (const zonetype* next = RecordAt(atlas.borderBoxes, k + ahead))
-                __builtin_prefetch(next);
         const zonetype* b = RecordAt(atlas.borderBoxes, k);
         if (atlas.borderDirty[k] || !b) continue;
         const double sx1 = MapToScreenX(b->x1);
