@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -136,11 +137,20 @@ void RestoreZones(Picture& cache) {
     }
 }
 
-// The queued rectangles, grown by markMargin, filed by the cells of a coarse grid over the picture
-// that they meet, so that the marking tests a box only against the rectangles near it.
+// The queued rectangles, grown by markMargin, for the marking. A few are tested one after
+// another; a burst is filed by the cells of a coarse grid over the picture that they meet, so
+// that the marking tests a box only against the rectangles near it. Either way a box is near
+// exactly the rectangles that NearZone accepts: one it overlaps shares a cell with it.
 class ZoneGrid {
 public:
     ZoneGrid() {
+        for (qint64 i = 1; i <= engine.repaintCount; ++i) {
+            const zonetype& r = RepaintBox(i);
+            zones.push_back(&r);
+            reach = {std::min(reach.x1, r.x1 - markMargin), std::min(reach.y1, r.y1 - markMargin),
+                     std::max(reach.x2, r.x2 + markMargin), std::max(reach.y2, r.y2 + markMargin)};
+        }
+        if (qint64(zones.size()) <= listedZones) return;
         // Queued rectangles are clipped to 0..mapWidth and 0..mapHeight; grown they reach
         // markMargin beyond.
         columns = CellOf(engine.mapWidth + markMargin) + 1;
@@ -156,6 +166,13 @@ public:
     // Whether the box (x1, y1)-(x2, y2) overlaps a grown rectangle that near(rectangle) accepts.
     template <typename Near>
     bool AnyNear(double x1, double y1, double x2, double y2, Near near) {
+        // A box near a grown rectangle overlaps their union, as NearZone tests it.
+        if (!(x2 > reach.x1 && y2 > reach.y1 && x1 < reach.x2 && y1 < reach.y2)) return false;
+        if (cells.empty()) {
+            for (const zonetype* r : zones)
+                if (NearZone(x1, y1, x2, y2, *r) && near(*r)) return true;
+            return false;
+        }
         bool found = false;
         // The cells of the box with its corners in order; the test itself takes it as given.
         ForEachCell(
@@ -169,6 +186,9 @@ public:
     }
 
 private:
+    // Up to this many rectangles the grid costs more to build than it saves.
+    static constexpr qint64 listedZones = 16;
+
     static constexpr double cellSize = 32.0;
     static constexpr double origin = -markMargin - 1.0;
 
@@ -186,13 +206,18 @@ private:
                 visit(cells[std::size_t(r) * std::size_t(columns) + std::size_t(c)]);
     }
 
+    std::vector<const zonetype*> zones;
+    zonetype reach{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity(),
+                   -std::numeric_limits<double>::infinity()};  // the grown rectangles' union
     int columns = 0;
     int rows = 0;
     std::vector<std::vector<qint64>> cells;
 };
 
 void MarkBordersNearZones(ZoneGrid& zones) {
-    for (qint64 k = 1; k <= ActiveBorderCount(); ++k) {
+    const qint64 count = ActiveBorderCount();
+    for (qint64 k = 1; k <= count; ++k) {
         const zonetype* b = RecordAt(atlas.borderBoxes, k);
         if (atlas.borderDirty[k] || !b) continue;
         const double sx1 = MapToScreenX(b->x1);

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -71,49 +70,68 @@ constexpr std::array<TokenRule, 17> tokenRules{{
 }};
 
 // The slots of each id in an active list, kept while a crowded tenth is applied, so that a burst
-// of tokens does not search the whole list once per token. Ids are filed without their sign.
+// of tokens does not search the whole list once per token. Ids are filed without their sign, the
+// slots of one id chained through a table by slot; ids too large for the table share one chain.
 class SlotIndex {
 public:
     bool Active() const { return active; }
     void Build(const qint64* list, qint64 count) {
-        byId.clear();
-        byId.reserve(std::size_t(count) * 2);
+        qint64 largest = 0;
         for (qint64 n = 1; n <= count; ++n)
-            byId[Key(list[n])].push_back(n);
+            if (const qint64 key = Key(list[n]); key <= keyLimit) largest = std::max(largest, key);
+        spill = largest + 1;
+        first.assign(std::size_t(spill) + 1, 0);
+        next.assign(std::size_t(count) + 1, 0);
+        for (qint64 n = count; n >= 1; --n)
+            Link(list[n], n);
         active = true;
     }
-    void Drop() {
-        active = false;
-        byId.clear();
-    }
-    const std::vector<qint64>* Find(qint64 id) const {
-        const auto it = byId.find(Key(id));
-        return it == byId.end() ? nullptr : &it->second;
+    void Drop() { active = false; }
+    // Calls visit with every slot filed under the id's key.
+    template <typename Visit>
+    void ForEachSlot(qint64 id, Visit visit) const {
+        for (qint64 n = first[Chain(id)]; n != 0; n = next[std::size_t(n)])
+            visit(n);
     }
     void Add(qint64 id, qint64 slot) {
-        if (active) byId[Key(id)].push_back(slot);
+        if (active) Link(id, slot);
     }
     // The entry of slot `last` moved into slot n, whose own entry left the list.
     void Move(qint64 removedId, qint64 n, qint64 movedId, qint64 last) {
         if (!active) return;
-        Forget(removedId, n);
+        Unlink(removedId, n);
         if (n == last) return;
-        std::vector<qint64>& moved = byId[Key(movedId)];
-        std::replace(moved.begin(), moved.end(), last, n);
+        Unlink(movedId, last);
+        Link(movedId, n);
     }
 
 private:
+    static constexpr qint64 keyLimit = qint64(1) << 20;
+
     static qint64 Key(qint64 id) {
         return id < 0 && id != std::numeric_limits<qint64>::min() ? -id : id;
     }
-    void Forget(qint64 id, qint64 slot) {
-        const auto it = byId.find(Key(id));
-        if (it == byId.end()) return;
-        std::erase(it->second, slot);
+    std::size_t Chain(qint64 id) const {
+        const qint64 key = Key(id);
+        return std::size_t(key >= 0 && key < spill ? key : spill);
+    }
+    void Link(qint64 id, qint64 slot) {
+        if (qint64(next.size()) <= slot) next.resize(std::size_t(slot) + 1, 0);
+        qint64& head = first[Chain(id)];
+        next[std::size_t(slot)] = head;
+        head = slot;
+    }
+    void Unlink(qint64 id, qint64 slot) {
+        qint64* at = &first[Chain(id)];
+        while (*at != 0 && *at != slot)
+            at = &next[std::size_t(*at)];
+        if (*at == slot) *at = next[std::size_t(slot)];
     }
 
     bool active = false;
-    std::unordered_map<qint64, std::vector<qint64>> byId;
+    qint64 spill = 0;
+    std::vector<qint64> first;  // by key: the first slot of its chain, or 0
+    std::vector<qint64> next;   // by slot: the next slot of the same chain, or 0
 };
 
 SlotIndex borderSlots;
@@ -130,9 +148,9 @@ qint64 FindBorder(qint64 wanted, bool anySign) {
     };
     if (borderSlots.Active()) {
         qint64 found = 0;
-        if (const std::vector<qint64>* candidates = borderSlots.Find(wanted))
-            for (qint64 n : *candidates)
-                if (n > found && n <= engine.activeBorderCount && matches(n)) found = n;
+        borderSlots.ForEachSlot(wanted, [&](qint64 n) {
+            if (n > found && n <= engine.activeBorderCount && matches(n)) found = n;
+        });
         return found;
     }
     for (qint64 n = engine.activeBorderCount; n >= 1; --n)
@@ -143,10 +161,9 @@ qint64 FindBorder(qint64 wanted, bool anySign) {
 qint64 FindArea(qint64 id) {
     if (areaSlots.Active()) {
         qint64 found = 0;
-        if (const std::vector<qint64>* candidates = areaSlots.Find(id))
-            for (qint64 n : *candidates)
-                if (n > found && n <= engine.activePointCount && atlas.activePoints[n] == id)
-                    found = n;
+        areaSlots.ForEachSlot(id, [&](qint64 n) {
+            if (n > found && n <= engine.activePointCount && atlas.activePoints[n] == id) found = n;
+        });
         return found;
     }
     for (qint64 n = engine.activePointCount; n >= 1; --n)

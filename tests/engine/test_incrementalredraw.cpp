@@ -231,17 +231,27 @@ TEST_F(IncrementalRedrawTest, BordersAndAreasNearAQueuedRectangleAreMarked) {
         {"seed whose scale times size is 0.1", 0.05, nullptr, nullptr, "11:600,600,2 1400,1400,9",
          true},
     };
-    for (const auto& c : cases) {
-        view.scale = c.scale;
-        engine.activeBorderCount = engine.activePointCount = 0;
-        engine.needFullRedraw = false;
-        MakeMapPictures(80, 80);
-        atlas.repaintBoxes[1] = std::make_shared<zonetype>(zonetype{20, 20, 40, 40});
-        engine.repaintCount = 1;
-        if (c.border) AddBorder(3, c.border, c.box);
-        if (c.seeds) AddArea(11, 1, c.seeds);
-        RedrawDirtyRects();
-        EXPECT_EQ(engine.needFullRedraw, c.marked) << c.what;
+    // A few queued rectangles are tested one by one, a burst through a grid: the second time the
+    // rectangle comes after 20 small ones at x 60..79, y 0..50, far from every box and seed.
+    for (const bool burst : {false, true}) {
+        for (const auto& c : cases) {
+            view.scale = c.scale;
+            engine.activeBorderCount = engine.activePointCount = 0;
+            engine.needFullRedraw = false;
+            MakeMapPictures(80, 80);
+            engine.repaintCount = 0;
+            for (int k = 0; burst && k < 20; ++k) {
+                const double x = 60 + k % 4 * 5, y = k / 4 * 10;
+                atlas.repaintBoxes[++engine.repaintCount] =
+                    std::make_shared<zonetype>(zonetype{x, y, x + 3, y + 3});
+            }
+            atlas.repaintBoxes[++engine.repaintCount] =
+                std::make_shared<zonetype>(zonetype{20, 20, 40, 40});
+            if (c.border) AddBorder(3, c.border, c.box);
+            if (c.seeds) AddArea(11, 1, c.seeds);
+            RedrawDirtyRects();
+            EXPECT_EQ(engine.needFullRedraw, c.marked) << c.what << (burst ? " in a burst" : "");
+        }
     }
 }
 

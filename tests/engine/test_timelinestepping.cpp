@@ -358,6 +358,7 @@ namespace {
 // are searched in the lists. Both must leave the same lists, slot by slot, with duplicates,
 // doubles and the moves of a removal among them.
 TEST_F(TimelineSteppingTest, ACrowdedTenthLeavesTheListsAsSparseTenthsDo) {
+    constexpr qint64 farId = 5000000;
     QByteArrayList tokens;
     for (int round = 0; round < 3; ++round) {
         for (qint64 id = 1; id <= 12; ++id) {
@@ -369,13 +370,17 @@ TEST_F(TimelineSteppingTest, ACrowdedTenthLeavesTheListsAsSparseTenthsDo) {
             if (id % 6 == 0) tokens << "bd" + QByteArray::number(id);
         }
     }
+    // An id far beyond the others, filed apart by the index, leaves again.
+    tokens << "po" + QByteArray::number(farId) + ":1,0";
     for (qint64 id = 41; id <= 52; ++id)
         atlas.pointSeeds[id] = "x:1,40,1";
     ASSERT_GT(tokens.size(), 64);
 
     auto run = [&](bool crowded) {
         SetBorders({3, -7, 3});
-        engine.activePointCount = 0;
+        engine.activePointCount = 2;
+        atlas.activePoints[1] = farId;
+        atlas.activePoints[2] = 41;
         for (int i = 0; i < tokens.size(); ++i)
             atlas.timeline[code - 10000 + i] = "";
         if (crowded) {
@@ -396,6 +401,8 @@ TEST_F(TimelineSteppingTest, ACrowdedTenthLeavesTheListsAsSparseTenthsDo) {
     EXPECT_EQ(crowded.second, sparse.second);
     EXPECT_FALSE(sparse.first.empty());
     EXPECT_FALSE(sparse.second.empty());
+    EXPECT_TRUE(std::none_of(crowded.second.begin(), crowded.second.end(),
+                             [](const auto& area) { return area.first == farId; }));
 }
 
 }  // namespace
