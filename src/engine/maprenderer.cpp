@@ -158,6 +158,11 @@ bool LineOffPicture(const PixelGrid<Pixel>& grid, const Polyline& line, double m
            y1 >= double(grid.height) + margin;
 }
 
+struct PixelPoint {
+    qint64 x = 0;
+    qint64 y = 0;
+};
+
 // Draws the segments of a polyline one after another in one colour. A segment that stays on the
 // pixel where the last one ended sets nothing new and is skipped: seen from afar most are such.
 template <typename Pixel>
@@ -166,20 +171,58 @@ public:
     SegmentPen(const PixelGrid<Pixel>& grid, Pixel ink) : grid(grid), ink(ink) {}
 
     void Draw(ScreenPoint a, ScreenPoint b) {
-        const qint64 ax = TruncatePixel(a.x), ay = TruncatePixel(a.y);
-        const qint64 bx = TruncatePixel(b.x), by = TruncatePixel(b.y);
-        if (drawn && ax == bx && ay == by && bx == lastX && by == lastY) return;
-        SetLinePixels(grid, ax, ay, bx, by, ink);
+        Draw(PixelPoint{TruncatePixel(a.x), TruncatePixel(a.y)},
+             PixelPoint{TruncatePixel(b.x), TruncatePixel(b.y)});
+    }
+
+    void Draw(PixelPoint a, PixelPoint b) {
+        if (DrawShort(a, b)) return;
+        if (drawn && a.x == b.x && a.y == b.y && b.x == last.x && b.y == last.y) return;
+        SetLinePixels(grid, a.x, a.y, b.x, b.y, ink);
         drawn = true;
-        lastX = bx;
-        lastY = by;
+        last = b;
+    }
+
+    // Draws a step of at most one pixel each way with both ends on the picture, the most of a
+    // map seen whole, by setting its two ends; returns false for any other segment. Such a step
+    // lies on the picture, and setting a pixel that this pen has set does no harm.
+    bool DrawShort(PixelPoint a, PixelPoint b) {
+        const bool small = quint64(b.x - a.x + 1) <= 2 && quint64(b.y - a.y + 1) <= 2;
+        if (!(small & OnGrid(a) & OnGrid(b))) return false;
+        grid.bits[a.y * grid.stride + a.x] = ink;
+        grid.bits[b.y * grid.stride + b.x] = ink;
+        drawn = true;
+        last = b;
+        return true;
     }
 
 private:
+    bool OnGrid(PixelPoint p) const {
+        return quint64(p.x) < quint64(grid.width) && quint64(p.y) < quint64(grid.height);
+    }
+
     const PixelGrid<Pixel>& grid;
     Pixel ink;
     bool drawn = false;
-    qint64 lastX = 0, lastY = 0;
+    PixelPoint last;
+};
+
+// The points of a polyline on the screen and their pixels, worked out in one pass.
+struct ProjectedLine {
+    std::vector<ScreenPoint> at;
+    std::vector<PixelPoint> pixel;
+
+    void Project(const std::vector<MapPoint>& points) {
+        const MapToScreenRot screen;
+        at.resize(points.size());
+        pixel.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const ScreenPoint s{screen.X(points[i].x, points[i].y),
+                                screen.Y(points[i].x, points[i].y)};
+            at[i] = s;
+            pixel[i] = {TruncatePixel(s.x), TruncatePixel(s.y)};
+        }
+    }
 };
 
 // Lengthens a free end of a segment by ext pixels, away from its other end, so that it meets the
@@ -235,12 +278,12 @@ void DrawGeographicFeatures(Surface& surface) {
         const Polyline& line = GeoLine(i);
         if (line.points.empty() || LineOffPicture(grid, line, 2.0)) continue;
         SegmentPen pen(grid, surface.Ink(surface.KeyOf(*c)));
-        ScreenPoint a = ToScreen(line.points[0].x, line.points[0].y);
-        for (std::size_t j = 1; j < line.points.size(); ++j) {
-            const ScreenPoint b = ToScreen(line.points[j].x, line.points[j].y);
-            if (!SegmentOffPicture(grid, a, b)) pen.Draw(a, b);
-            a = b;
-        }
+        static thread_local ProjectedLine projected;
+        projected.Project(line.points);
+        for (std::size_t j = 1; j < line.points.size(); ++j)
+            if (!pen.DrawShort(projected.pixel[j - 1], projected.pixel[j]) &&
+                !SegmentOffPicture(grid, projected.at[j - 1], projected.at[j]))
+                pen.Draw(projected.pixel[j - 1], projected.pixel[j]);
     }
 }
 
@@ -279,19 +322,25 @@ bool DrawBorderOn(Surface& surface, qint64 borderId, double gapLength, typename 
     const std::size_t last = points.size() - 1;
     const auto ink = surface.Ink(key);
     SegmentPen pen(grid, ink), leftPen(grid, ink), upPen(grid, ink);
-    ScreenPoint start = ToScreen(points[0].x, points[0].y);
+    static thread_local ProjectedLine projected;
+    projected.Project(points);
     for (std::size_t j = 1; j <= last; ++j) {
-        ScreenPoint end = ToScreen(points[j].x, points[j].y);
-        if (gapLength > 0 && j == 1) CloseGap(surface, start, end, gapLength);
-        if (gapLength > 0 && j == last) CloseGap(surface, end, start, gapLength);
-        if (!SegmentOffPicture(grid, start, end)) {
+        ScreenPoint start = projected.at[j - 1];
+        ScreenPoint end = projected.at[j];
+        const bool closing = gapLength > 0 && (j == 1 || j == last);
+        if (!closing && !thick && pen.DrawShort(projected.pixel[j - 1], projected.pixel[j]))
+            continue;
+        if (closing && j == 1) CloseGap(surface, start, end, gapLength);
+        if (closing && j == last) CloseGap(surface, end, start, gapLength);
+        if (SegmentOffPicture(grid, start, end)) continue;
+        if (closing)
             pen.Draw(start, end);
-            if (thick) {
-                leftPen.Draw({start.x - 1, start.y}, {end.x - 1, end.y});
-                upPen.Draw({start.x, start.y - 1}, {end.x, end.y - 1});
-            }
+        else
+            pen.Draw(projected.pixel[j - 1], projected.pixel[j]);
+        if (thick) {
+            leftPen.Draw(ScreenPoint{start.x - 1, start.y}, ScreenPoint{end.x - 1, end.y});
+            upPen.Draw(ScreenPoint{start.x, start.y - 1}, ScreenPoint{end.x, end.y - 1});
         }
-        start = end;
     }
     return true;
 }

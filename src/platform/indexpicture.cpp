@@ -76,44 +76,68 @@ private:
     quint8 target;
 };
 
-// One row into count target rows. A group of sixteen equal bytes, the most of a map, is written
-// as one colour. Where the targets allow, the writes stream past the caches: the pictures are
-// larger than the caches, and each line written would first be read.
+#ifdef __SSE2__
+// The sixteen colours of sixteen bytes, four to a vector: one pass for each distinct byte, so that
+// a group of one or two colours, the most of a map, costs a few steps.
+void ColoursOf(const quint8* from, const std::array<QRgb, 256>& colours, __m128i c[4]) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    c[0] = c[1] = c[2] = c[3] = _mm_setzero_si128();
+    unsigned left = 0xFFFF;
+    do {
+        const quint8 value = from[std::countr_zero(left)];
+        const __m128i same = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(value)));
+        const __m128i colour = _mm_set1_epi32(int(colours[value]));
+        const __m128i low = _mm_unpacklo_epi8(same, same);
+        const __m128i high = _mm_unpackhi_epi8(same, same);
+        c[0] = _mm_or_si128(c[0], _mm_and_si128(_mm_unpacklo_epi16(low, low), colour));
+        c[1] = _mm_or_si128(c[1], _mm_and_si128(_mm_unpackhi_epi16(low, low), colour));
+        c[2] = _mm_or_si128(c[2], _mm_and_si128(_mm_unpacklo_epi16(high, high), colour));
+        c[3] = _mm_or_si128(c[3], _mm_and_si128(_mm_unpackhi_epi16(high, high), colour));
+        left &= ~unsigned(_mm_movemask_epi8(same));
+    } while (left != 0);
+}
+#endif
+
+// One row into count target rows. Sixty-four equal bytes, common on a map, are one colour.
 template <int count>
 void ExpandRow(const quint8* from, int width, QRgb* const* to,
                const std::array<QRgb, 256>& colours) {
     int x = 0;
 #ifdef __SSE2__
-    auto aligned = [&](int at) {
-        for (int t = 0; t < count; ++t)
-            if (reinterpret_cast<quintptr>(to[t] + at) % 16 != 0) return false;
-        return true;
-    };
-    for (; x < width && x < 4 && !aligned(x); ++x)
-        for (int t = 0; t < count; ++t)
-            to[t][x] = colours[from[x]];
-    const bool stream = aligned(x);
-    for (; x + 16 <= width; x += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    for (; x + 64 <= width; x += 64) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(from + x);
         const __m128i first = _mm_set1_epi8(char(from[x]));
-        __m128i c[4];
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, first)) == 0xFFFF) {
-            c[0] = c[1] = c[2] = c[3] = _mm_set1_epi32(int(colours[from[x]]));
-        } else {
-            for (int k = 0; k < 4; ++k) {
-                const quint8* b = from + x + 4 * k;
-                c[k] = _mm_set_epi32(int(colours[b[3]]), int(colours[b[2]]), int(colours[b[1]]),
-                                     int(colours[b[0]]));
+        const __m128i same =
+            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(in), first),
+                                        _mm_cmpeq_epi8(_mm_loadu_si128(in + 1), first)),
+                          _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(in + 2), first),
+                                        _mm_cmpeq_epi8(_mm_loadu_si128(in + 3), first)));
+        if (_mm_movemask_epi8(same) == 0xFFFF) {
+            const __m128i c = _mm_set1_epi32(int(colours[from[x]]));
+            for (int t = 0; t < count; ++t) {
+                auto* out = reinterpret_cast<__m128i*>(to[t] + x);
+                for (int k = 0; k < 16; ++k)
+                    _mm_storeu_si128(out + k, c);
             }
+            continue;
         }
-        for (int t = 0; t < count; ++t) {
-            auto* out = reinterpret_cast<__m128i*>(to[t] + x);
-            for (int k = 0; k < 4; ++k) {
-                if (stream)
-                    _mm_stream_si128(out + k, c[k]);
-                else
+        for (int part = 0; part < 64; part += 16) {
+            __m128i c[4];
+            ColoursOf(from + x + part, colours, c);
+            for (int t = 0; t < count; ++t) {
+                auto* out = reinterpret_cast<__m128i*>(to[t] + x + part);
+                for (int k = 0; k < 4; ++k)
                     _mm_storeu_si128(out + k, c[k]);
             }
+        }
+    }
+    for (; x + 16 <= width; x += 16) {
+        __m128i c[4];
+        ColoursOf(from + x, colours, c);
+        for (int t = 0; t < count; ++t) {
+            auto* out = reinterpret_cast<__m128i*>(to[t] + x);
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(out + k, c[k]);
         }
     }
 #endif
