@@ -353,8 +353,9 @@ bool FillSeeds(Surface& surface, qint64 pointId, typename Surface::Key key, doub
     static thread_local std::vector<std::pair<qint64, qint64>> at;
     at.clear();
     const auto& grid = surface.Grid();
+    const MapToScreenRot screen;
     for (const SeedPoint& seed : AreaSeeds(pointId)) {
-        const ScreenPoint s = ToScreen(seed.x, seed.y);
+        const ScreenPoint s{screen.X(seed.x, seed.y), screen.Y(seed.x, seed.y)};
         if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY && view.scale * seed.size > 0.05))
             continue;
         const qint64 px = TruncatePixel(s.x);
@@ -373,6 +374,9 @@ bool FillSeeds(Surface& surface, qint64 pointId, typename Surface::Key key, doub
     return filled;
 }
 
+// How many borders or areas ahead their scattered entries are asked for.
+constexpr qint64 prefetchDistance = 8;
+
 template <typename Surface>
 void DrawBorders(Surface& surface) {
     const double gap = GapClosingLength(5.0);
@@ -380,6 +384,12 @@ void DrawBorders(Surface& surface) {
     const auto key = surface.KeyOf(black);
     const double w = double(surface.Grid().width), h = double(surface.Grid().height);
     for (qint64 k = 1; k <= count; ++k) {
+        if (k + 2 * prefetchDistance <= count) {
+            PrefetchBorderLine(atlas.activeBorders[k + 2 * prefetchDistance], false);
+            __builtin_prefetch(RecordAt(atlas.borderBoxes, k + 2 * prefetchDistance));
+        }
+        if (k + prefetchDistance <= count)
+            PrefetchBorderLine(atlas.activeBorders[k + prefetchDistance], true);
         const zonetype* box = RecordAt(atlas.borderBoxes, k);
         if (!box || !BorderBoxMeets(*box, w, h)) continue;
         DrawBorderOn(surface, atlas.activeBorders[k], gap, key);
@@ -392,6 +402,10 @@ void FillAreas(Surface& surface) {
     const double maxX = double(surface.Grid().width - 1);
     const double maxY = double(surface.Grid().height - 1);
     for (qint64 l = 1; l <= count; ++l) {
+        if (l + 2 * prefetchDistance <= count)
+            PrefetchAreaSeeds(atlas.activePoints[l + 2 * prefetchDistance], false);
+        if (l + prefetchDistance <= count)
+            PrefetchAreaSeeds(atlas.activePoints[l + prefetchDistance], true);
         const qint64 index = atlas.activePointValue[l];
         if (!IsPaletteIndex(index)) continue;
         FillSeeds(surface, atlas.activePoints[l], surface.KeyOf(atlas.palette[index]), maxX, maxY);

@@ -6,6 +6,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -76,76 +79,61 @@ private:
     quint8 target;
 };
 
-#ifdef __SSE2__
-// The sixteen colours of sixteen bytes, four to a vector: one pass for each distinct byte, so that
-// a group of one or two colours, the most of a map, costs a few steps.
-void ColoursOf(const quint8* from, const std::array<QRgb, 256>& colours, __m128i c[4]) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    c[0] = c[1] = c[2] = c[3] = _mm_setzero_si128();
-    unsigned left = 0xFFFF;
-    do {
-        const quint8 value = from[std::countr_zero(left)];
-        const __m128i same = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(value)));
-        const __m128i colour = _mm_set1_epi32(int(colours[value]));
-        const __m128i low = _mm_unpacklo_epi8(same, same);
-        const __m128i high = _mm_unpackhi_epi8(same, same);
-        c[0] = _mm_or_si128(c[0], _mm_and_si128(_mm_unpacklo_epi16(low, low), colour));
-        c[1] = _mm_or_si128(c[1], _mm_and_si128(_mm_unpackhi_epi16(low, low), colour));
-        c[2] = _mm_or_si128(c[2], _mm_and_si128(_mm_unpacklo_epi16(high, high), colour));
-        c[3] = _mm_or_si128(c[3], _mm_and_si128(_mm_unpackhi_epi16(high, high), colour));
-        left &= ~unsigned(_mm_movemask_epi8(same));
-    } while (left != 0);
-}
-#endif
-
-// One row into count target rows. Sixty-four equal bytes, common on a map, are one colour.
+// One row into count target rows, a pixel at a time.
 template <int count>
-void ExpandRow(const quint8* from, int width, QRgb* const* to,
-               const std::array<QRgb, 256>& colours) {
-    int x = 0;
-#ifdef __SSE2__
-    for (; x + 64 <= width; x += 64) {
-        const __m128i* in = reinterpret_cast<const __m128i*>(from + x);
-        const __m128i first = _mm_set1_epi8(char(from[x]));
-        const __m128i same =
-            _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(in), first),
-                                        _mm_cmpeq_epi8(_mm_loadu_si128(in + 1), first)),
-                          _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(in + 2), first),
-                                        _mm_cmpeq_epi8(_mm_loadu_si128(in + 3), first)));
-        if (_mm_movemask_epi8(same) == 0xFFFF) {
-            const __m128i c = _mm_set1_epi32(int(colours[from[x]]));
-            for (int t = 0; t < count; ++t) {
-                auto* out = reinterpret_cast<__m128i*>(to[t] + x);
-                for (int k = 0; k < 16; ++k)
-                    _mm_storeu_si128(out + k, c);
-            }
-            continue;
-        }
-        for (int part = 0; part < 64; part += 16) {
-            __m128i c[4];
-            ColoursOf(from + x + part, colours, c);
-            for (int t = 0; t < count; ++t) {
-                auto* out = reinterpret_cast<__m128i*>(to[t] + x + part);
-                for (int k = 0; k < 4; ++k)
-                    _mm_storeu_si128(out + k, c[k]);
-            }
-        }
-    }
-    for (; x + 16 <= width; x += 16) {
-        __m128i c[4];
-        ColoursOf(from + x, colours, c);
-        for (int t = 0; t < count; ++t) {
-            auto* out = reinterpret_cast<__m128i*>(to[t] + x);
-            for (int k = 0; k < 4; ++k)
-                _mm_storeu_si128(out + k, c[k]);
-        }
-    }
-#endif
-    for (; x < width; ++x) {
+void ExpandRowPlain(const quint8* from, int width, QRgb* const* to,
+                    const std::array<QRgb, 256>& colours) {
+    for (int x = 0; x < width; ++x) {
         const QRgb c = colours[from[x]];
         for (int t = 0; t < count; ++t)
             to[t][x] = c;
     }
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define SAECULORA_WIDE_EXPAND 1
+// The same thirty-two pixels at a time: a group of equal bytes, the most of a map, as one colour,
+// any other group looked up eight at a time.
+template <int count>
+__attribute__((target("avx2"))) void ExpandRowWide(const quint8* from, int width, QRgb* const* to,
+                                                   const std::array<QRgb, 256>& colours) {
+    const int* table = reinterpret_cast<const int*>(colours.data());
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + x));
+        const __m256i first = _mm256_set1_epi8(char(from[x]));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, first)) == -1) {
+            const __m256i c = _mm256_set1_epi32(int(colours[from[x]]));
+            for (int t = 0; t < count; ++t) {
+                auto* out = reinterpret_cast<__m256i*>(to[t] + x);
+                for (int k = 0; k < 4; ++k)
+                    _mm256_storeu_si256(out + k, c);
+            }
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const __m128i eight =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + x + 8 * k));
+            const __m256i c = _mm256_i32gather_epi32(table, _mm256_cvtepu8_epi32(eight), 4);
+            for (int t = 0; t < count; ++t)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to[t] + x + 8 * k), c);
+        }
+    }
+    QRgb* rest[count];
+    for (int t = 0; t < count; ++t)
+        rest[t] = to[t] + x;
+    ExpandRowPlain<count>(from + x, width - x, rest, colours);
+}
+#endif
+
+template <int count>
+void ExpandRow(const quint8* from, int width, QRgb* const* to,
+               const std::array<QRgb, 256>& colours) {
+#ifdef SAECULORA_WIDE_EXPAND
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return ExpandRowWide<count>(from, width, to, colours);
+#endif
+    ExpandRowPlain<count>(from, width, to, colours);
 }
 
 }  // namespace
@@ -199,7 +187,4 @@ void IndexPicture::ExpandInto(std::span<Picture* const> targets,
         else
             ExpandRow<2>(from, width, to, colours);
     }
-#ifdef __SSE2__
-    _mm_sfence();  // the streamed writes are seen before any later read
-#endif
 }
