@@ -46,6 +46,7 @@ public:
 
     const PixelGrid<QRgb>& Grid() const { return grid; }
     static Key KeyOf(Color c) { return c; }
+    static Key AreaKey(qint64 index) { return atlas.palette[index]; }
     static Pixel Ink(Key k) { return 0xFF000000u | (k & colorMask); }
     Key At(qint64 x, qint64 y) const { return grid.bits[y * grid.stride + x] & colorMask; }
     static bool IsLine(Key k) { return IsLineColor(k); }
@@ -83,6 +84,13 @@ public:
         ++count;
     }
 
+    // Adds the colour of a palette index, which AreaKey then gives.
+    void AddArea(qint64 index, Color c) {
+        Add(c);
+        areaKeys[std::size_t(index)] = KeyOf(c);
+    }
+    quint8 AreaKey(qint64 index) const { return areaKeys[std::size_t(index)]; }
+
     bool Full() const { return full; }
     // The byte of a colour that was added (0 for any other).
     quint8 KeyOf(Color c) const {
@@ -105,6 +113,7 @@ private:
     std::array<Slot, 1024> entries;  // open addressing, never more than a quarter full
     std::array<QRgb, 256> pixels{};
     std::array<bool, 256> line{};
+    std::array<quint8, paletteSize + 1> areaKeys{};
     int count = 0;
     bool full = false;
 };
@@ -122,6 +131,7 @@ public:
 
     const PixelGrid<quint8>& Grid() const { return grid; }
     Key KeyOf(Color c) const { return colours.KeyOf(c); }
+    Key AreaKey(qint64 index) const { return colours.AreaKey(index); }
     static Pixel Ink(Key k) { return k; }
     Key At(qint64 x, qint64 y) const { return grid.bits[y * grid.stride + x]; }
     bool IsLine(Key k) const { return colours.IsLine(k); }
@@ -354,10 +364,14 @@ bool FillSeeds(Surface& surface, qint64 pointId, typename Surface::Key key, doub
     at.clear();
     const auto& grid = surface.Grid();
     const MapToScreenRot screen;
-    for (const SeedPoint& seed : AreaSeeds(pointId)) {
+    const AreaSeedList& list = AreaSeedsWithBox(pointId);
+    // Seen from afar most seeds are too small to count, many areas all of theirs.
+    const double scale = view.scale;
+    if (scale >= 0 && !(scale * list.maxSize > 0.05)) return false;
+    for (const SeedPoint& seed : list.seeds) {
+        if (!(scale * seed.size > 0.05)) continue;
         const ScreenPoint s{screen.X(seed.x, seed.y), screen.Y(seed.x, seed.y)};
-        if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY && view.scale * seed.size > 0.05))
-            continue;
+        if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY)) continue;
         const qint64 px = TruncatePixel(s.x);
         const qint64 py = TruncatePixel(s.y);
         if (px >= grid.width || py >= grid.height) continue;
@@ -408,7 +422,7 @@ void FillAreas(Surface& surface) {
             PrefetchAreaSeeds(atlas.activePoints[l + prefetchDistance], true);
         const qint64 index = atlas.activePointValue[l];
         if (!IsPaletteIndex(index)) continue;
-        FillSeeds(surface, atlas.activePoints[l], surface.KeyOf(atlas.palette[index]), maxX, maxY);
+        FillSeeds(surface, atlas.activePoints[l], surface.AreaKey(index), maxX, maxY);
     }
 }
 
@@ -510,11 +524,14 @@ ColourIndex RenderColours() {
          {a.landColor, a.coastColor, a.riverColor, a.seaColor, a.lakeColor, pureRed})
         colours.Add(c);
     colours.Add(black);
+    std::array<bool, paletteSize + 1> used{};
     const qint64 count = ActivePointCount();
-    for (qint64 l = 1; l <= count && !colours.Full(); ++l) {
+    for (qint64 l = 1; l <= count; ++l) {
         const qint64 index = atlas.activePointValue[l];
-        if (IsPaletteIndex(index)) colours.Add(atlas.palette[index]);
+        if (IsPaletteIndex(index)) used[std::size_t(index)] = true;
     }
+    for (qint64 index = 1; index <= paletteSize; ++index)
+        if (used[std::size_t(index)]) colours.AddArea(index, atlas.palette[index]);
     return colours;
 }
 
