@@ -38,10 +38,14 @@ struct MapToScreenRot {
 };
 
 // Map geometry is drawn with this pair; boxes and single coordinates are tested with the plain one.
+// Kept apart from MapToScreenRot, which the renderer's loops use, so that the reference renderer
+// that draws with this pair checks that one to the last bit.
 inline double MapToScreenRotX(double x, double y) {
-    return MapToScreenRot().X(x, y);
+    return ((x - view.viewMapX) * view.rotationCos) * view.scale + view.viewScreenX +
+           ((y - view.viewMapY) * view.rotationSin) * view.scale;
 }
 
 inline double MapToScreenRotY(double x, double y) {
-    return MapToScreenRot().Y(x, y);
+    return view.viewScreenY - ((x - view.viewMapX) * view.rotationSin) * view.scale +
+           ((y - view.viewMapY) * view.rotationCos) * view.scale;
 }
