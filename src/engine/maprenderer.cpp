@@ -9,9 +9,11 @@
 #include "engine/pixellines.h"
 #include "engine/textlayer.h"
 #include "engine/viewtransform.h"
+#include "platform/indexpicture.h"
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -33,18 +35,128 @@ ScreenPoint ToScreen(double x, double y) {
     return {MapToScreenRotX(x, y), MapToScreenRotY(x, y)};
 }
 
+// The 32-bit picture as the geometry passes see it: a colour is its own key, read without the
+// alpha byte.
+class RgbSurface {
+public:
+    using Pixel = QRgb;
+    using Key = Color;
+
+    explicit RgbSurface(Picture& pic) : pic(pic), grid(pic) {}
+
+    const PixelGrid<QRgb>& Grid() const { return grid; }
+    static Key KeyOf(Color c) { return c; }
+    static Key AreaKey(qint64 index) { return atlas.palette[index]; }
+    static Pixel Ink(Key k) { return 0xFF000000u | (k & colorMask); }
+    Key At(qint64 x, qint64 y) const { return grid.bits[y * grid.stride + x] & colorMask; }
+    static bool IsLine(Key k) { return IsLineColor(k); }
+    void Flood(int x, int y, Key k) { pic.FloodFill(x, y, k); }
+
+private:
+    Picture& pic;
+    PixelCanvas grid;
+};
+
+// The colours of one render, each given a byte of its own.
+class ColourIndex {
+public:
+    ColourIndex() { entries.fill({noColour, 0}); }
+
+    // Gives c a byte unless it has one. More colours than a byte holds, or a colour beyond 24
+    // bits (which the 32-bit picture would not keep as it is), make the index full.
+    void Add(Color c) {
+        if (c & ~colorMask) {
+            full = true;
+            return;
+        }
+        std::size_t at = SlotOf(c);
+        while (entries[at].colour != noColour) {
+            if (entries[at].colour == c) return;
+            at = (at + 1) % entries.size();
+        }
+        if (count == int(pixels.size())) {
+            full = true;
+            return;
+        }
+        entries[at] = {c, quint8(count)};
+        pixels[std::size_t(count)] = 0xFF000000u | c;
+        line[std::size_t(count)] = IsLineColor(c);
+        ++count;
+    }
+
+    // Adds the colour of a palette index, which AreaKey then gives.
+    void AddArea(qint64 index, Color c) {
+        Add(c);
+        areaKeys[std::size_t(index)] = KeyOf(c);
+    }
+    quint8 AreaKey(qint64 index) const { return areaKeys[std::size_t(index)]; }
+
+    bool Full() const { return full; }
+    // The byte of a colour that was added (0 for any other).
+    quint8 KeyOf(Color c) const {
+        for (std::size_t at = SlotOf(c); entries[at].colour != noColour;
+             at = (at + 1) % entries.size())
+            if (entries[at].colour == c) return entries[at].key;
+        return 0;
+    }
+    bool IsLine(quint8 k) const { return line[k]; }
+    const std::array<QRgb, 256>& Pixels() const { return pixels; }
+
+private:
+    static constexpr Color noColour = 0xFFFFFFFFu;
+    struct Slot {
+        Color colour;
+        quint8 key;
+    };
+    static std::size_t SlotOf(Color c) { return std::size_t((c * 0x9E3779B1u) >> 22); }
+
+    std::array<Slot, 1024> entries;  // open addressing, never more than a quarter full
+    std::array<QRgb, 256> pixels{};
+    std::array<bool, 256> line{};
+    std::array<quint8, paletteSize + 1> areaKeys{};
+    int count = 0;
+    bool full = false;
+};
+
+// A byte picture as the geometry passes see it: the keys are the bytes of a colour index.
+class IndexSurface {
+public:
+    using Pixel = quint8;
+    using Key = quint8;
+
+    IndexSurface(IndexPicture& pic, const ColourIndex& colours)
+        : pic(pic),
+          colours(colours),
+          grid{pic.PixelRows(), pic.RowStride(), pic.Width(), pic.Height()} {}
+
+    const PixelGrid<quint8>& Grid() const { return grid; }
+    Key KeyOf(Color c) const { return colours.KeyOf(c); }
+    Key AreaKey(qint64 index) const { return colours.AreaKey(index); }
+    static Pixel Ink(Key k) { return k; }
+    Key At(qint64 x, qint64 y) const { return grid.bits[y * grid.stride + x]; }
+    bool IsLine(Key k) const { return colours.IsLine(k); }
+    void Flood(int x, int y, Key k) { pic.FloodFill(x, y, k); }
+
+private:
+    IndexPicture& pic;
+    const ColourIndex& colours;
+    PixelGrid<quint8> grid;
+};
+
 // Whether no sample of the segment, nor of its copies one pixel left or up, can truncate onto
 // the picture.
-bool SegmentOffPicture(const PixelCanvas& canvas, ScreenPoint a, ScreenPoint b) {
+template <typename Pixel>
+bool SegmentOffPicture(const PixelGrid<Pixel>& grid, ScreenPoint a, ScreenPoint b) {
     return std::max(a.x, b.x) <= -1.0 || std::max(a.y, b.y) <= -1.0 ||
-           std::min(a.x, b.x) >= double(canvas.width) + 1.0 ||
-           std::min(a.y, b.y) >= double(canvas.height) + 1.0;
+           std::min(a.x, b.x) >= double(grid.width) + 1.0 ||
+           std::min(a.y, b.y) >= double(grid.height) + 1.0;
 }
 
 // Whether no segment of the polyline, its ends moved by up to margin - 1 pixels, can reach the
 // picture. The box of its corners holds every point's screen position up to rounding, which the
 // margin covers.
-bool LineOffPicture(const PixelCanvas& canvas, const Polyline& line, double margin) {
+template <typename Pixel>
+bool LineOffPicture(const PixelGrid<Pixel>& grid, const Polyline& line, double margin) {
     const ScreenPoint corners[] = {ToScreen(line.x1, line.y1), ToScreen(line.x2, line.y1),
                                    ToScreen(line.x1, line.y2), ToScreen(line.x2, line.y2)};
     double x1 = corners[0].x, x2 = x1, y1 = corners[0].y, y2 = y1;
@@ -52,38 +164,85 @@ bool LineOffPicture(const PixelCanvas& canvas, const Polyline& line, double marg
         x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
         y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
     }
-    return x2 <= -margin || y2 <= -margin || x1 >= double(canvas.width) + margin ||
-           y1 >= double(canvas.height) + margin;
+    return x2 <= -margin || y2 <= -margin || x1 >= double(grid.width) + margin ||
+           y1 >= double(grid.height) + margin;
 }
+
+struct PixelPoint {
+    qint64 x = 0;
+    qint64 y = 0;
+};
 
 // Draws the segments of a polyline one after another in one colour. A segment that stays on the
 // pixel where the last one ended sets nothing new and is skipped: seen from afar most are such.
+template <typename Pixel>
 class SegmentPen {
 public:
-    SegmentPen(const PixelCanvas& canvas, Color c) : canvas(canvas), c(c) {}
+    SegmentPen(const PixelGrid<Pixel>& grid, Pixel ink) : grid(grid), ink(ink) {}
 
     void Draw(ScreenPoint a, ScreenPoint b) {
-        const qint64 ax = TruncatePixel(a.x), ay = TruncatePixel(a.y);
-        const qint64 bx = TruncatePixel(b.x), by = TruncatePixel(b.y);
-        if (drawn && ax == bx && ay == by && bx == lastX && by == lastY) return;
-        DrawLinePixels(canvas, ax, ay, bx, by, c);
+        Draw(PixelPoint{TruncatePixel(a.x), TruncatePixel(a.y)},
+             PixelPoint{TruncatePixel(b.x), TruncatePixel(b.y)});
+    }
+
+    void Draw(PixelPoint a, PixelPoint b) {
+        if (DrawShort(a, b)) return;
+        if (drawn && a.x == b.x && a.y == b.y && b.x == last.x && b.y == last.y) return;
+        SetLinePixels(grid, a.x, a.y, b.x, b.y, ink);
         drawn = true;
-        lastX = bx;
-        lastY = by;
+        last = b;
+    }
+
+    // Draws a step of at most one pixel each way with both ends on the picture, the most of a
+    // map seen whole, by setting its two ends; returns false for any other segment. Such a step
+    // lies on the picture, and setting a pixel that this pen has set does no harm.
+    bool DrawShort(PixelPoint a, PixelPoint b) {
+        const bool small = quint64(b.x - a.x + 1) <= 2 && quint64(b.y - a.y + 1) <= 2;
+        if (!(small & OnGrid(a) & OnGrid(b))) return false;
+        grid.bits[a.y * grid.stride + a.x] = ink;
+        grid.bits[b.y * grid.stride + b.x] = ink;
+        drawn = true;
+        last = b;
+        return true;
     }
 
 private:
-    const PixelCanvas& canvas;
-    Color c;
+    bool OnGrid(PixelPoint p) const {
+        return quint64(p.x) < quint64(grid.width) && quint64(p.y) < quint64(grid.height);
+    }
+
+    const PixelGrid<Pixel>& grid;
+    Pixel ink;
     bool drawn = false;
-    qint64 lastX = 0, lastY = 0;
+    PixelPoint last;
+};
+
+// The points of a polyline on the screen and their pixels, worked out in one pass.
+struct ProjectedLine {
+    std::vector<ScreenPoint> at;
+    std::vector<PixelPoint> pixel;
+
+    void Project(const std::vector<MapPoint>& points) {
+        const MapToScreenRot screen;
+        at.resize(points.size());
+        pixel.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const ScreenPoint s{screen.X(points[i].x, points[i].y),
+                                screen.Y(points[i].x, points[i].y)};
+            at[i] = s;
+            pixel[i] = {TruncatePixel(s.x), TruncatePixel(s.y)};
+        }
+    }
 };
 
 // Lengthens a free end of a segment by ext pixels, away from its other end, so that it meets the
 // line it stops short of. An end with a line on its half of the segment is not free.
-void CloseGap(const Picture& pic, ScreenPoint& end, ScreenPoint other, double ext) {
-    if (TouchesLine(pic, TruncatePixel(end.x), TruncatePixel(end.y), TruncatePixel(other.x),
-                    TruncatePixel(other.y)))
+template <typename Surface>
+void CloseGap(const Surface& surface, ScreenPoint& end, ScreenPoint other, double ext) {
+    const auto& grid = surface.Grid();
+    if (TouchesLineWhere(grid.width, grid.height, TruncatePixel(end.x), TruncatePixel(end.y),
+                         TruncatePixel(other.x), TruncatePixel(other.y),
+                         [&](qint64 x, qint64 y) { return surface.IsLine(surface.At(x, y)); }))
         return;
     const double dx = end.x - other.x;
     const double dy = end.y - other.y;
@@ -116,8 +275,9 @@ std::optional<Color> FeatureColor(const QByteArray& head) {
     }
 }
 
-void DrawGeographicFeatures(Picture& pic) {
-    const PixelCanvas canvas(pic);
+template <typename Surface>
+void DrawGeographicFeatures(Surface& surface) {
+    const auto& grid = surface.Grid();
     for (qint64 i = 0; i <= atlas.geoPath.upperBound; ++i) {
         if (atlas.geoPath[i].size() <= 1) continue;
         const std::optional<Color> c = FeatureColor(atlas.geoHead[i]);
@@ -126,55 +286,143 @@ void DrawGeographicFeatures(Picture& pic) {
             continue;
         }
         const Polyline& line = GeoLine(i);
-        if (line.points.empty() || LineOffPicture(canvas, line, 2.0)) continue;
-        SegmentPen pen(canvas, *c);
-        ScreenPoint a = ToScreen(line.points[0].x, line.points[0].y);
-        for (std::size_t j = 1; j < line.points.size(); ++j) {
-            const ScreenPoint b = ToScreen(line.points[j].x, line.points[j].y);
-            if (!SegmentOffPicture(canvas, a, b)) pen.Draw(a, b);
-            a = b;
-        }
+        if (line.points.empty() || LineOffPicture(grid, line, 2.0)) continue;
+        SegmentPen pen(grid, surface.Ink(surface.KeyOf(*c)));
+        static thread_local ProjectedLine projected;
+        projected.Project(line.points);
+        for (std::size_t j = 1; j < line.points.size(); ++j)
+            if (!pen.DrawShort(projected.pixel[j - 1], projected.pixel[j]) &&
+                !SegmentOffPicture(grid, projected.at[j - 1], projected.at[j]))
+                pen.Draw(projected.pixel[j - 1], projected.pixel[j]);
     }
 }
 
-void FillWater(Picture& pic) {
-    const double lastX = pic.Width() - 1;
-    const double lastY = pic.Height() - 1;
+template <typename Surface>
+void FillWater(Surface& surface) {
+    const double lastX = double(surface.Grid().width - 1);
+    const double lastY = double(surface.Grid().height - 1);
+    const auto coast = surface.KeyOf(atlasValues.coastColor);
     for (qint64 m = 1; m <= atlas.waterSeeds.upperBound; ++m) {
         const WaterSeed water = WaterSeedAt(m);
         if (water.kind == WaterSeed::End) break;
         if (water.kind == WaterSeed::Malformed) continue;
         const SeedPoint& seed = water.seed;
         const bool lake = seed.size < 0;
-        const Color fill = lake ? atlasValues.lakeColor : atlasValues.seaColor;
+        const auto fill = surface.KeyOf(lake ? atlasValues.lakeColor : atlasValues.seaColor);
         const double size = lake ? -seed.size : seed.size;
         const ScreenPoint s = ToScreen(seed.x, seed.y);
         if (!(s.x >= 0 && s.x <= lastX && s.y >= 0 && s.y <= lastY && view.scale * size > 0.1))
             continue;
         const int px = int(s.x);
         const int py = int(s.y);
-        const Color here = pic.GetPixel(px, py);
-        if (here != fill && here != atlasValues.coastColor) pic.FloodFill(px, py, fill);
+        const auto here = surface.At(px, py);
+        if (here != fill && here != coast) surface.Flood(px, py, fill);
     }
 }
 
-void DrawBorders(Picture& pic) {
+template <typename Surface>
+bool DrawBorderOn(Surface& surface, qint64 borderId, double gapLength, typename Surface::Key key) {
+    const Polyline& line = BorderLine(borderId);
+    const std::vector<MapPoint>& points = line.points;
+    if (points.size() < 2) return false;
+    // A free end may grow by gapLength; a double border adds a copy one pixel off.
+    const auto& grid = surface.Grid();
+    if (LineOffPicture(grid, line, gapLength + 2.0)) return true;
+    const bool thick = borderId < 0 && view.scale > 0.03;
+    const std::size_t last = points.size() - 1;
+    const auto ink = surface.Ink(key);
+    SegmentPen pen(grid, ink), leftPen(grid, ink), upPen(grid, ink);
+    static thread_local ProjectedLine projected;
+    projected.Project(points);
+    for (std::size_t j = 1; j <= last; ++j) {
+        ScreenPoint start = projected.at[j - 1];
+        ScreenPoint end = projected.at[j];
+        const bool closing = gapLength > 0 && (j == 1 || j == last);
+        if (!closing && !thick && pen.DrawShort(projected.pixel[j - 1], projected.pixel[j]))
+            continue;
+        if (closing && j == 1) CloseGap(surface, start, end, gapLength);
+        if (closing && j == last) CloseGap(surface, end, start, gapLength);
+        if (SegmentOffPicture(grid, start, end)) continue;
+        if (closing)
+            pen.Draw(start, end);
+        else
+            pen.Draw(projected.pixel[j - 1], projected.pixel[j]);
+        if (thick) {
+            leftPen.Draw(ScreenPoint{start.x - 1, start.y}, ScreenPoint{end.x - 1, end.y});
+            upPen.Draw(ScreenPoint{start.x, start.y - 1}, ScreenPoint{end.x, end.y - 1});
+        }
+    }
+    return true;
+}
+
+template <typename Surface>
+bool FillSeeds(Surface& surface, qint64 pointId, typename Surface::Key key, double maxX,
+               double maxY) {
+    // The seeds on the picture first, each pixel asked for from memory at once: the seeds of a
+    // render are scattered over the whole picture, and reading them one by one waits for each.
+    static thread_local std::vector<std::pair<qint64, qint64>> at;
+    at.clear();
+    const auto& grid = surface.Grid();
+    const MapToScreenRot screen;
+    const AreaSeedList& list = AreaSeedsWithBox(pointId);
+    // Seen from afar most seeds are too small to count, many areas all of theirs.
+    const double scale = view.scale;
+    if (scale >= 0 && !(scale * list.maxSize > 0.05)) return false;
+    for (const SeedPoint& seed : list.seeds) {
+        if (!(scale * seed.size > 0.05)) continue;
+        const ScreenPoint s{screen.X(seed.x, seed.y), screen.Y(seed.x, seed.y)};
+        if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY)) continue;
+        const qint64 px = TruncatePixel(s.x);
+        const qint64 py = TruncatePixel(s.y);
+        if (px >= grid.width || py >= grid.height) continue;
+        at.emplace_back(px, py);
+        __builtin_prefetch(grid.bits + py * grid.stride + px);
+    }
+    bool filled = false;
+    for (const auto& [x, y] : at) {
+        const auto here = surface.At(x, y);
+        if (here == key || surface.IsLine(here)) continue;
+        surface.Flood(int(x), int(y), key);
+        filled = true;
+    }
+    return filled;
+}
+
+// How many borders or areas ahead their scattered entries are asked for.
+constexpr qint64 prefetchDistance = 8;
+
+template <typename Surface>
+void DrawBorders(Surface& surface) {
     const double gap = GapClosingLength(5.0);
     const qint64 count = ActiveBorderCount();
+    const auto key = surface.KeyOf(black);
+    const double w = double(surface.Grid().width), h = double(surface.Grid().height);
     for (qint64 k = 1; k <= count; ++k) {
+        if (k + 2 * prefetchDistance <= count) {
+            PrefetchBorderLine(atlas.activeBorders[k + 2 * prefetchDistance], false);
+            __builtin_prefetch(RecordAt(atlas.borderBoxes, k + 2 * prefetchDistance));
+        }
+        if (k + prefetchDistance <= count)
+            PrefetchBorderLine(atlas.activeBorders[k + prefetchDistance], true);
         const zonetype* box = RecordAt(atlas.borderBoxes, k);
-        if (!box || !BorderBoxMeets(*box, pic.Width(), pic.Height())) continue;
-        DrawBorder(pic, atlas.activeBorders[k], gap, black);
+        if (!box || !BorderBoxMeets(*box, w, h)) continue;
+        DrawBorderOn(surface, atlas.activeBorders[k], gap, key);
     }
 }
 
-void FillAreas(Picture& pic) {
+template <typename Surface>
+void FillAreas(Surface& surface) {
     const qint64 count = ActivePointCount();
+    const double maxX = double(surface.Grid().width - 1);
+    const double maxY = double(surface.Grid().height - 1);
     for (qint64 l = 1; l <= count; ++l) {
+        if (l + 2 * prefetchDistance <= count)
+            PrefetchAreaSeeds(atlas.activePoints[l + 2 * prefetchDistance], false);
+        if (l + prefetchDistance <= count)
+            PrefetchAreaSeeds(atlas.activePoints[l + prefetchDistance], true);
         const qint64 index = atlas.activePointValue[l];
         if (!IsPaletteIndex(index)) continue;
-        FillAreaSeeds(pic, atlas.activePoints[l], atlas.palette[index], pic.Width() - 1,
-                      pic.Height() - 1);
+        FillSeeds(surface, atlas.activePoints[l], surface.AreaKey(index), maxX, maxY);
     }
 }
 
@@ -203,58 +451,14 @@ bool BorderBoxMeets(const zonetype& box, double width, double height) {
 }
 
 bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
-    const Polyline& line = BorderLine(borderId);
-    const std::vector<MapPoint>& points = line.points;
-    if (points.size() < 2) return false;
-    // A free end may grow by gapLength; a double border adds a copy one pixel off.
-    const PixelCanvas canvas(pic);
-    if (LineOffPicture(canvas, line, gapLength + 2.0)) return true;
-    const bool thick = borderId < 0 && view.scale > 0.03;
-    const std::size_t last = points.size() - 1;
-    SegmentPen pen(canvas, c), leftPen(canvas, c), upPen(canvas, c);
-    ScreenPoint start = ToScreen(points[0].x, points[0].y);
-    for (std::size_t j = 1; j <= last; ++j) {
-        ScreenPoint end = ToScreen(points[j].x, points[j].y);
-        if (gapLength > 0 && j == 1) CloseGap(pic, start, end, gapLength);
-        if (gapLength > 0 && j == last) CloseGap(pic, end, start, gapLength);
-        if (!SegmentOffPicture(canvas, start, end)) {
-            pen.Draw(start, end);
-            if (thick) {
-                leftPen.Draw({start.x - 1, start.y}, {end.x - 1, end.y});
-                upPen.Draw({start.x, start.y - 1}, {end.x, end.y - 1});
-            }
-        }
-        start = end;
-    }
-    return true;
+    RgbSurface surface(pic);
+    return DrawBorderOn(surface, borderId, gapLength, c);
 }
 
 bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY) {
-    // The seeds on the picture first, each pixel asked for from memory at once: the seeds of a
-    // render are scattered over the whole picture, and reading them one by one waits for each.
-    static thread_local std::vector<qsizetype> at;
-    at.clear();
-    const PixelCanvas canvas(pic);
-    for (const SeedPoint& seed : AreaSeeds(pointId)) {
-        const ScreenPoint s = ToScreen(seed.x, seed.y);
-        if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY && view.scale * seed.size > 0.05))
-            continue;
-        const qint64 px = TruncatePixel(s.x);
-        const qint64 py = TruncatePixel(s.y);
-        if (px >= canvas.width || py >= canvas.height) continue;
-        at.push_back(qsizetype(py) * canvas.stride + qsizetype(px));
-        __builtin_prefetch(canvas.bits + at.back());
-    }
-    bool filled = false;
-    for (const qsizetype i : at) {
-        const Color here = canvas.bits[i] & colorMask;
-        if (here == c || IsLineColor(here)) continue;
-        pic.FloodFill(int(i % canvas.stride), int(i / canvas.stride), c);
-        filled = true;
-    }
-    return filled;
+    RgbSurface surface(pic);
+    return FillSeeds(surface, pointId, c, maxX, maxY);
 }
-
 bool RepairSeams(Picture& pic, const zonetype& rect) {
     const qint64 x1 = TruncatePixel(rect.x1);
     const qint64 y1 = TruncatePixel(rect.y1);
@@ -301,6 +505,116 @@ BaseLayerKey CurrentBaseKey(const Picture& pic) {
             a.seaColor,       a.lakeColor,      a.coastColor,     a.riverColor,     a.colorScheme};
 }
 
+// The byte pictures kept from render to render: the one the geometry is drawn on, and the base
+// layer as it was last stored in a base cache, which a render for a new date starts from.
+struct IndexedLayers {
+    std::unique_ptr<IndexPicture> work;
+    std::unique_ptr<IndexPicture> base;
+    std::weak_ptr<Picture> baseCache;  // the base cache it was stored in; none: no base kept
+    BaseLayerKey baseKey{};
+};
+IndexedLayers indexed;
+
+// The colours a render can draw. Those of the base layer come first, in an order that the base
+// layer's key decides, so that a base layer kept from an earlier render means the same colours.
+ColourIndex RenderColours() {
+    const AtlasValues& a = atlasValues;
+    ColourIndex colours;
+    for (const Color c :
+         {a.landColor, a.coastColor, a.riverColor, a.seaColor, a.lakeColor, pureRed})
+        colours.Add(c);
+    colours.Add(black);
+    std::array<bool, paletteSize + 1> used{};
+    const qint64 count = ActivePointCount();
+    for (qint64 l = 1; l <= count; ++l) {
+        const qint64 index = atlas.activePointValue[l];
+        if (IsPaletteIndex(index)) used[std::size_t(index)] = true;
+    }
+    for (qint64 index = 1; index <= paletteSize; ++index)
+        if (used[std::size_t(index)]) colours.AddArea(index, atlas.palette[index]);
+    return colours;
+}
+
+void RecordBase(const std::shared_ptr<Picture>& base, const Picture& pic, const BaseLayerKey& key) {
+    engine.baseCacheDrawn = base;
+    engine.baseCacheKey =
+        base && base.get() != &pic && base->Width() == pic.Width() && base->Height() == pic.Height()
+            ? std::optional(key)
+            : std::nullopt;
+}
+
+bool SameSize(const std::shared_ptr<Picture>& cache, const Picture& pic) {
+    return !cache || (cache->Width() == pic.Width() && cache->Height() == pic.Height());
+}
+
+// The geometry drawn on the picture itself: for more colours than a byte holds, or a base
+// layer that only the base cache holds.
+void DrawGeometryInColour(Picture& pic, bool withCaches, bool fromBase, const BaseLayerKey& key) {
+    const std::shared_ptr<Picture> base = engine.baseCache;
+    if (fromBase) {
+        pic.DrawPicture(*base, 0, 0);
+    } else {
+        pic.SetForeColor(atlasValues.landColor);
+        pic.FillRect(0, 0, pic.Width(), pic.Height());
+        RgbSurface surface(pic);
+        DrawGeographicFeatures(surface);
+        FillWater(surface);
+        if (withCaches) {
+            StoreCache(base, pic);
+            RecordBase(base, pic, key);
+            indexed.baseCache.reset();
+        }
+    }
+    RgbSurface surface(pic);
+    DrawBorders(surface);
+    FillAreas(surface);
+    if (withCaches) StoreCache(engine.mapCache, pic);
+}
+
+// The geometry drawn on a byte picture, a quarter of the memory for the fills to walk, and
+// turned into colours once at the end.
+void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const BaseLayerKey& key,
+                         const ColourIndex& colours) {
+    const int w = pic.Width(), h = pic.Height();
+    std::unique_ptr<IndexPicture> own;
+    if (!withCaches) {
+        own = std::make_unique<IndexPicture>(w, h);  // an export: seldom, and of its own size
+    } else if (!indexed.work || indexed.work->Width() != w || indexed.work->Height() != h) {
+        indexed.work = std::make_unique<IndexPicture>(w, h);
+    }
+    IndexPicture& work = own ? *own : *indexed.work;
+    IndexSurface surface(work, colours);
+    const std::shared_ptr<Picture> base = engine.baseCache;
+    if (fromBase) {
+        work.CopyFrom(*indexed.base);
+    } else {
+        work.Fill(colours.KeyOf(atlasValues.landColor));
+        DrawGeographicFeatures(surface);
+        FillWater(surface);
+        if (withCaches) {
+            if (base && base.get() != &pic) {
+                Picture* const target[] = {base.get()};
+                work.ExpandInto(target, colours.Pixels());
+            }
+            RecordBase(base, pic, key);
+            indexed.baseCache.reset();
+            if (engine.baseCacheKey) {
+                if (!indexed.base || indexed.base->Width() != w || indexed.base->Height() != h)
+                    indexed.base = std::make_unique<IndexPicture>(w, h);
+                indexed.base->CopyFrom(work);
+                indexed.baseCache = base;
+                indexed.baseKey = key;
+            }
+        }
+    }
+    DrawBorders(surface);
+    FillAreas(surface);
+    const std::shared_ptr<Picture>& cache = engine.mapCache;
+    Picture* const targets[] = {&pic, withCaches && cache.get() != &pic ? cache.get() : nullptr};
+    work.ExpandInto(targets, colours.Pixels());
+    if (withCaches && cache && cache == base) indexed.baseCache.reset();  // now holds the map
+}
+
 void Render(const std::shared_ptr<Picture>& picture, bool withCaches, bool baseReusable) {
     // Held here: a render from inside this one may replace the picture the caller passed.
     const std::shared_ptr<Picture> held = picture;
@@ -312,26 +626,18 @@ void Render(const std::shared_ptr<Picture>& picture, bool withCaches, bool baseR
 
     const std::shared_ptr<Picture> base = engine.baseCache;
     const BaseLayerKey key = CurrentBaseKey(pic);
-    if (baseReusable && base && base.get() != &pic && engine.baseCacheKey == key &&
-        engine.baseCacheDrawn.lock() == base) {
-        pic.DrawPicture(*base, 0, 0);
-    } else {
-        pic.SetForeColor(atlasValues.landColor);
-        pic.FillRect(0, 0, pic.Width(), pic.Height());
-        DrawGeographicFeatures(pic);
-        FillWater(pic);
-        if (withCaches) {
-            StoreCache(base, pic);
-            engine.baseCacheDrawn = base;
-            engine.baseCacheKey = base && base.get() != &pic && base->Width() == pic.Width() &&
-                                          base->Height() == pic.Height()
-                                      ? std::optional(key)
-                                      : std::nullopt;
-        }
-    }
-    DrawBorders(pic);
-    FillAreas(pic);
-    if (withCaches) StoreCache(engine.mapCache, pic);
+    const bool fromBase = baseReusable && base && base.get() != &pic &&
+                          engine.baseCacheKey == key && engine.baseCacheDrawn.lock() == base;
+    const ColourIndex colours = RenderColours();
+    // A cache of another size is drawn on in part, as the picture's copy would be.
+    const bool indexable =
+        !colours.Full() && (!withCaches || (SameSize(base, pic) && SameSize(engine.mapCache, pic)));
+    const bool baseIndexed =
+        indexed.base && indexed.baseCache.lock() == base && indexed.baseKey == key;
+    if (indexable && (!fromBase || baseIndexed))
+        DrawGeometryIndexed(pic, withCaches, fromBase, key, colours);
+    else
+        DrawGeometryInColour(pic, withCaches, fromBase, key);
     DrawMapText(pic, true);
     PublishVisibleRect();
 }

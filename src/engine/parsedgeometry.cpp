@@ -37,6 +37,21 @@ public:
     }
     void Clear() { std::vector<ParsedEntry<T>>().swap(entries); }
 
+    // The table's entry and the parsed one first; once they are near, the parsed points, which
+    // data(value) gives.
+    template <typename Table, typename Data>
+    void Prefetch(const Table& table, qint64 i, bool points, Data data) const {
+        if (!Table::Contains(i) || entries.empty()) return;
+        const ParsedEntry<T>& entry = entries[std::size_t(i)];
+        if (points) {
+            if (entry.parsed) __builtin_prefetch(data(entry.value));
+            return;
+        }
+        __builtin_prefetch(table.begin() + i);
+        __builtin_prefetch(&entry);
+        __builtin_prefetch(reinterpret_cast<const char*>(&entry) + sizeof(entry) - 1);
+    }
+
 private:
     std::vector<ParsedEntry<T>> entries;
 };
@@ -152,6 +167,17 @@ const AreaSeedList& AreaSeedsWithBox(qint64 pointId) {
 WaterSeed WaterSeedAt(qint64 index) {
     if (!atlas.waterSeeds.Contains(index)) return {};
     return waterSeeds.Get(atlas.waterSeeds, index, ParseWaterSeed);
+}
+
+void PrefetchBorderLine(qint64 borderId, bool points) {
+    if (borderId == std::numeric_limits<qint64>::min()) return;
+    borderLines.Prefetch(atlas.borderPath, borderId < 0 ? -borderId : borderId, points,
+                         [](const Polyline& line) { return line.points.data(); });
+}
+
+void PrefetchAreaSeeds(qint64 pointId, bool seeds) {
+    areaSeeds.Prefetch(atlas.pointSeeds, pointId, seeds,
+                       [](const AreaSeedList& list) { return list.seeds.data(); });
 }
 
 void ResetParsedGeometry() {

@@ -63,5 +63,11 @@ struct WaterSeed {
 };
 WaterSeed WaterSeedAt(qint64 index);
 
+// Ask memory for what BorderLine(borderId) and AreaSeeds(pointId) will read, a few entries
+// ahead of their use: the entries of a render lie scattered over large tables. First without
+// the points, then, once those entries are near, with them.
+void PrefetchBorderLine(qint64 borderId, bool points);
+void PrefetchAreaSeeds(qint64 pointId, bool seeds);
+
 // Drops every parsed entry.
 void ResetParsedGeometry();

@@ -60,7 +60,7 @@ void ClipSamples(qint64 v0, qint64 d, qint64 n, qint64 size, qint64& lo, qint64&
 }  // namespace
 
 PixelCanvas::PixelCanvas(Picture& pic)
-    : bits(pic.PixelRows()), stride(pic.RowStride()), width(pic.Width()), height(pic.Height()) {}
+    : PixelGrid<QRgb>{pic.PixelRows(), pic.RowStride(), pic.Width(), pic.Height()} {}
 
 void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Color c) {
     DrawLinePixels(PixelCanvas(pic), x1, y1, x2, y2, c);
@@ -68,37 +68,70 @@ void DrawLinePixels(Picture& pic, qint64 x1, qint64 y1, qint64 x2, qint64 y2, Co
 
 void DrawLinePixels(const PixelCanvas& canvas, qint64 x1, qint64 y1, qint64 x2, qint64 y2,
                     Color c) {
+    SetLinePixels<QRgb>(canvas, x1, y1, x2, y2, 0xFF000000u | (c & colorMask));
+}
+
+template <typename Pixel>
+void SetLinePixels(const PixelGrid<Pixel>& grid, qint64 x1, qint64 y1, qint64 x2, qint64 y2,
+                   Pixel value) {
     const auto limit = qint64(pixelLimit);
     x1 = std::clamp(x1, -limit, limit);
     y1 = std::clamp(y1, -limit, limit);
     x2 = std::clamp(x2, -limit, limit);
     y2 = std::clamp(y2, -limit, limit);
-    const qint64 w = canvas.width;
-    const qint64 h = canvas.height;
-    const QRgb value = 0xFF000000u | (c & colorMask);
-    auto set = [&](qint64 x, qint64 y) {
-        if (x >= 0 && y >= 0 && x < w && y < h) canvas.bits[y * canvas.stride + x] = value;
-    };
+    const qint64 w = grid.width;
+    const qint64 h = grid.height;
     const qint64 dx = x2 - x1;
     const qint64 dy = y2 - y1;
     const qint64 n = qint64(double(std::max(std::abs(dx), std::abs(dy))) * 1.01);
+    const bool inside = std::min(x1, x2) >= 0 && std::max(x1, x2) < w && std::min(y1, y2) >= 0 &&
+                        std::max(y1, y2) < h;
+    if (inside) {
+        // Every sample lies between the ends: no test per pixel, and the walk moves a pointer.
+        Pixel* p = grid.bits + y1 * grid.stride + x1;
+        *p = value;
+        qint64 rx = 0, ry = 0;
+        for (qint64 i = 1; i <= n; ++i) {
+            rx += dx;
+            if (rx >= n) {
+                rx -= n;
+                ++p;
+            } else if (rx < 0) {
+                rx += n;
+                --p;
+            }
+            ry += dy;
+            if (ry >= n) {
+                ry -= n;
+                p += grid.stride;
+            } else if (ry < 0) {
+                ry += n;
+                p -= grid.stride;
+            }
+            *p = value;
+        }
+        return;
+    }
+    auto set = [&](qint64 x, qint64 y) {
+        if (x >= 0 && y >= 0 && x < w && y < h) grid.bits[y * grid.stride + x] = value;
+    };
     if (n == 0) return set(x1, y1);
     // Only the samples that can land on the picture are visited: a long line far off costs nothing.
     qint64 lo = 0;
     qint64 hi = n;
-    const bool inside = std::min(x1, x2) >= 0 && std::max(x1, x2) < w && std::min(y1, y2) >= 0 &&
-                        std::max(y1, y2) < h;
-    if (!inside) {
-        ClipSamples(x1, dx, n, w, lo, hi);
-        ClipSamples(y1, dy, n, h, lo, hi);
-        lo = std::max<qint64>(lo, 0);
-        hi = std::min(hi, n);
-    }
+    ClipSamples(x1, dx, n, w, lo, hi);
+    ClipSamples(y1, dy, n, h, lo, hi);
+    lo = std::max<qint64>(lo, 0);
+    hi = std::min(hi, n);
     SampleWalk xs(x1, dx, n, lo);
     SampleWalk ys(y1, dy, n, lo);
     for (qint64 i = lo; i <= hi; ++i, xs.Next(), ys.Next())
         set(xs.Value(), ys.Value());
 }
+
+template void SetLinePixels<QRgb>(const PixelGrid<QRgb>&, qint64, qint64, qint64, qint64, QRgb);
+template void SetLinePixels<quint8>(const PixelGrid<quint8>&, qint64, qint64, qint64, qint64,
+                                    quint8);
 
 bool IsLineColor(Color c) {
     return c == atlasValues.borderColor || c == atlasValues.seaColor ||
@@ -106,12 +139,7 @@ bool IsLineColor(Color c) {
 }
 
 bool TouchesLine(const Picture& pic, qint64 ax, qint64 ay, qint64 bx, qint64 by) {
-    for (int i = 5; i <= 10; ++i) {
-        const double t = i / 10.0;
-        const qint64 px = TruncatePixel(t * double(ax) + (1 - t) * double(bx));
-        const qint64 py = TruncatePixel(t * double(ay) + (1 - t) * double(by));
-        if (px < 0 || py < 0 || px >= pic.Width() || py >= pic.Height()) continue;
-        if (IsLineColor(pic.GetPixel(int(px), int(py)))) return true;
-    }
-    return false;
+    return TouchesLineWhere(pic.Width(), pic.Height(), ax, ay, bx, by, [&](qint64 x, qint64 y) {
+        return IsLineColor(pic.GetPixel(int(x), int(y)));
+    });
 }

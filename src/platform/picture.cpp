@@ -1,5 +1,7 @@
 #include "platform/picture.h"
 
+#include "platform/spanfill.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -55,66 +57,71 @@ QImage BlankImage(int width, int height) {
     return QImage(width, height, QImage::Format_RGB32);
 }
 
-bool Matches(const QRgb* row, int x, Color target) {
-    return (row[x] & colorMask) == target;
-}
-
-// The scans of the fill compare four pixels at a time where the processor allows it.
+// The row searches of the span fill over 32-bit pixels, alpha ignored, four pixels at a time
+// where the processor allows it.
+class RgbRows {
+public:
+    explicit RgbRows(Color target) : target(target) {
 #ifdef __SSE2__
-__m128i Pattern(Color target) {
-    return _mm_set1_epi32(int(target));
-}
-int MatchBits(const QRgb* row, int x, __m128i pattern) {
-    const __m128i mask = _mm_set1_epi32(int(colorMask));
-    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-    return _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(pixels, mask), pattern)));
-}
+        pattern = _mm_set1_epi32(int(target));
 #endif
-
-// The first x from `from` on (before `end`) whose pixel is not the target colour, or end.
-int FirstOtherRight(const QRgb* row, int from, int end, Color target) {
-    int x = from;
-#ifdef __SSE2__
-    const __m128i pattern = Pattern(target);
-    for (; x + 4 <= end; x += 4) {
-        const int bits = MatchBits(row, x, pattern);
-        if (bits != 0xF) return x + std::countr_one(unsigned(bits));
     }
-#endif
-    while (x < end && Matches(row, x, target))
-        ++x;
-    return x;
-}
 
-// The first x from `from` on (before `end`) whose pixel is the target colour, or end.
-int FirstMatchRight(const QRgb* row, int from, int end, Color target) {
-    int x = from;
-#ifdef __SSE2__
-    const __m128i pattern = Pattern(target);
-    for (; x + 4 <= end; x += 4) {
-        const int bits = MatchBits(row, x, pattern);
-        if (bits != 0) return x + std::countr_zero(unsigned(bits));
+    bool Matches(const QRgb* row, int x) const {
+        return (row[x] & colorMask) == target;
     }
-#endif
-    while (x < end && !Matches(row, x, target))
-        ++x;
-    return x < end ? x : end;
-}
 
-// The last x at or left of `from` whose pixel is not the target colour, or -1.
-int FirstOtherLeft(const QRgb* row, int from, Color target) {
-    int x = from;
+    int FirstOtherRight(const QRgb* row, int from, int end) const {
+        int x = from;
 #ifdef __SSE2__
-    const __m128i pattern = Pattern(target);
-    for (; x >= 3; x -= 4) {
-        const int bits = MatchBits(row, x - 3, pattern);
-        if (bits != 0xF) return x - std::countl_one(unsigned(bits) << 28);
-    }
+        for (; x + 4 <= end; x += 4) {
+            const int bits = MatchBits(row, x);
+            if (bits != 0xF) return x + std::countr_one(unsigned(bits));
+        }
 #endif
-    while (x >= 0 && Matches(row, x, target))
-        --x;
-    return x;
-}
+        while (x < end && Matches(row, x))
+            ++x;
+        return x;
+    }
+
+    int FirstMatchRight(const QRgb* row, int from, int end) const {
+        int x = from;
+#ifdef __SSE2__
+        for (; x + 4 <= end; x += 4) {
+            const int bits = MatchBits(row, x);
+            if (bits != 0) return x + std::countr_zero(unsigned(bits));
+        }
+#endif
+        while (x < end && !Matches(row, x))
+            ++x;
+        return x < end ? x : end;
+    }
+
+    int FirstOtherLeft(const QRgb* row, int from) const {
+        int x = from;
+#ifdef __SSE2__
+        for (; x >= 3; x -= 4) {
+            const int bits = MatchBits(row, x - 3);
+            if (bits != 0xF) return x - std::countl_one(unsigned(bits) << 28);
+        }
+#endif
+        while (x >= 0 && Matches(row, x))
+            --x;
+        return x;
+    }
+
+private:
+#ifdef __SSE2__
+    int MatchBits(const QRgb* row, int x) const {
+        const __m128i mask = _mm_set1_epi32(int(colorMask));
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        return _mm_movemask_ps(
+            _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(pixels, mask), pattern)));
+    }
+    __m128i pattern;
+#endif
+    Color target;
+};
 
 void SetResolution(QImage& image) {
     image.setDotsPerMeterX(dotsPerMeterAt72Dpi);
@@ -245,46 +252,6 @@ void Picture::FloodFill(int x, int y, Color c) {
     const Color target = GetPixel(x, y);
     c &= colorMask;
     if (target == c) return;
-
-    const int w = image.width();
-    const int h = image.height();
-    QRgb* const bits = reinterpret_cast<QRgb*>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / qsizetype(sizeof(QRgb));
-    const QRgb fill = 0xFF000000u | c;
-
-    // Span fill: each span remembers the row it came from and its extent there, so that row is
-    // looked at again only where the new span reaches beyond the old one.
-    struct Span {
-        int y, left, right, dy;  // left..right on row y - dy is filled; row y is to be explored
-    };
-    // Kept from fill to fill: a render makes tens of thousands of small fills.
-    static thread_local std::vector<Span> spans;
-    spans.clear();
-    auto push = [&](int row, int left, int right, int dy) {
-        if (row + dy >= 0 && row + dy < h) spans.push_back({row + dy, left, right, dy});
-    };
-    push(y, x, x, 1);
-    push(y + 1, x, x, -1);
-    while (!spans.empty()) {
-        const Span s = spans.back();
-        spans.pop_back();
-        QRgb* const row = bits + qsizetype(s.y) * stride;
-        int i = s.left;
-        int left;
-        if (Matches(row, i, target)) {
-            left = FirstOtherLeft(row, i, target) + 1;
-            if (left < s.left) push(s.y, left, s.left - 1, -s.dy);  // around a corner, back
-        } else {
-            i = FirstMatchRight(row, i + 1, s.right + 1, target);
-            left = i;
-        }
-        while (i <= s.right) {
-            const int end = FirstOtherRight(row, i, w, target);  // one past the run
-            std::fill(row + left, row + end, fill);
-            push(s.y, left, end - 1, s.dy);
-            if (end > s.right + 1) push(s.y, s.right + 1, end - 1, -s.dy);
-            i = FirstMatchRight(row, end + 1, s.right + 1, target);
-            left = i;
-        }
-    }
+    SpanFill(PixelRows(), RowStride(), image.width(), image.height(), x, y, 0xFF000000u | c,
+             RgbRows(target));
 }

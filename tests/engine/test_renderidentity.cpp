@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,55 @@ TEST_F(RenderIdentityTest, ARenderForANewDateFromTheBaseCacheDrawsEveryPixelAsTh
             engine.baseCache = fast.base;
             ASSERT_FALSE(HasFailure());
         }
+    }
+}
+
+// The colours of a map state that the renderer draws through a table of one byte per colour:
+// more colours than a byte holds send it back to drawing on the picture itself, and area colours
+// that repeat the ground's, the water's and the lines' must behave as those do.
+TEST_F(RenderIdentityTest, AreaColoursBeyondAByteOrSharedWithTheGroundAndLinesDrawAsThePlainOnes) {
+    const Color roles[] = {atlasValues.landColor,
+                           atlasValues.seaColor,
+                           atlasValues.lakeColor,
+                           atlasValues.coastColor,
+                           atlasValues.riverColor,
+                           0x000000,
+                           0xFF0000};
+    struct PaletteCase {
+        const char* name;
+        Color (*colour)(qint64 index, const Color* roles);
+    };
+    const PaletteCase cases[] = {
+        {"a colour for every palette index, more than a byte holds",
+         [](qint64 index, const Color*) { return Color(0x40A000 + index * 0x000101); }},
+        {"area colours equal to the ground, water and line colours",
+         [](qint64 index, const Color* r) { return r[index % 7]; }},
+    };
+    UseView(viewCases[0]);
+    for (const PaletteCase& c : cases) {
+        view.curDate = 1958.0;
+        ComputeMapState();
+        // Every palette index in use, spread over the areas of the date again and again.
+        const qint64 areas = engine.activePointCount;
+        ASSERT_GT(areas, 0);
+        for (qint64 i = 1; i <= paletteSize; ++i)
+            atlas.palette[i] = c.colour(i, roles);
+        for (qint64 l = 1; l <= 2 * paletteSize; ++l) {
+            atlas.activePoints[l] = atlas.activePoints[1 + (l - 1) % areas];
+            atlas.activePointValue[l] = 1 + (l - 1) % paletteSize;
+        }
+        engine.activePointCount = 2 * paletteSize;
+        ExpectSame(c.name);
+
+        // A render for a new date from the base cache of the render above.
+        view.curDate = 1580.3;
+        RefreshMapForDate();
+        const Pictures fast{engine.mapPicture, engine.mapCache, engine.baseCache};
+        const Pictures plain = RenderWith(engine.mapWidth, engine.mapHeight,
+                                          [](const auto& p) { reference::RenderMap(p, true); });
+        EXPECT_EQ(Compare(*fast.cache, *plain.cache).differing, 0) << c.name << ", new date";
+        EXPECT_EQ(Compare(*fast.shown, *plain.shown).differing, 0) << c.name << ", new date";
+        ASSERT_FALSE(HasFailure());
     }
 }
 
