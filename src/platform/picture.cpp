@@ -235,11 +235,29 @@ namespace {
 
 constexpr double inkMargin = 2.0;
 
-// Characters that end a laid-out line where the painter draws on: the text is drawn as text.
-bool BreaksLine(const QString& text) {
+// Text that a laid-out line may not place as the painter's own line does: characters that end a
+// line or control it, and text that runs right to left, whose order the two may settle otherwise.
+bool LaidOutOtherwise(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029) return true;
+        switch (c.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirPDF:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
+                return true;
+            default:
+                break;
+        }
     }
     return false;
 }
@@ -261,7 +279,7 @@ ShapedText Picture::ShapeText(const QString& text) const {
         painter.setFont(Font());
         shaped.font = painter.font();
     }
-    if (text.isEmpty() || textStyle.underline || BreaksLine(text)) return shaped;
+    if (text.isEmpty() || textStyle.underline || LaidOutOtherwise(text)) return shaped;
 
     QTextLayout layout(text, shaped.font);
     QTextOption option;

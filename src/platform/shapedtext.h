@@ -29,8 +29,8 @@ private:
     QString text;
     QFont font;  // as the picture's painter resolves it
     bool antialias = true;
-    // Text that a laid-out line would not place as the painter does (a line separator, an
-    // underline) keeps no glyphs and is drawn as text.
+    // Text that a laid-out line might not place as the painter does (a line separator, a tab,
+    // text right to left, an underline) keeps no glyphs and is drawn as text.
     bool asGlyphs = false;
     QList<QGlyphRun> runs;
     QRectF ink;
