@@ -126,7 +126,7 @@ public:
           rows((pic.Height() + tileSize - 1) / tileSize),
           copied(std::size_t(columns) * std::size_t(rows), 0),
           readable(copied.size(), 0),
-          waitingByTile(copied.size()) {
+          firstWaiting(copied.size(), -1) {
         scratch.SetTextAntialias(false);
         scratch.BeginTextRun();
     }
@@ -194,8 +194,8 @@ public:
         if (waiting.empty() || samples.Empty()) return;
         const Box box = samples.Bounds();
         ForTiles(box, [&](std::size_t tile) {
-            for (const int index : waitingByTile[tile]) {
-                Waiting& w = waiting[std::size_t(index)];
+            for (int link = firstWaiting[tile]; link >= 0; link = links[std::size_t(link)].next) {
+                Waiting& w = waiting[std::size_t(links[std::size_t(link)].waiting)];
                 if (w.drawn || !w.mono.ink.Meets(box) || !samples.AnyIn(w.mono.ink)) continue;
                 w.drawn = true;
                 DrawIntoOverlay(w.mono);
@@ -328,15 +328,18 @@ private:
     void Wait(const Mono& mono) {
         const int index = int(waiting.size());
         waiting.push_back({mono, false});
-        ForTiles(mono.ink, [&](std::size_t tile) { waitingByTile[tile].push_back(index); });
+        ForTiles(mono.ink, [&](std::size_t tile) {
+            links.push_back({index, firstWaiting[tile]});
+            firstWaiting[tile] = int(links.size()) - 1;
+        });
     }
 
     void DrawAllWaiting() {
         for (Waiting& w : waiting)
             if (!w.drawn) DrawIntoOverlay(w.mono);
         waiting.clear();
-        for (std::vector<int>& list : waitingByTile)
-            list.clear();
+        links.clear();
+        std::fill(firstWaiting.begin(), firstWaiting.end(), -1);
     }
 
     // From here on as the copying shadow: its tiles as it holds them now, the picture with what
@@ -371,7 +374,13 @@ private:
     std::vector<std::uint8_t> readable;  // per tile: cleared or copied in the scratch picture
     std::vector<PictureDrawing> onPicture;
     std::vector<Waiting> waiting;
-    std::vector<std::vector<int>> waitingByTile;  // what waits with ink in each tile
+    // What waits with ink in each tile: a list per tile, linked from its first.
+    struct Link {
+        int waiting;
+        int next;
+    };
+    std::vector<Link> links;
+    std::vector<int> firstWaiting;
 };
 
 // Draws on the picture and, while city names are placed, keeps the score's shadow in step.
@@ -452,16 +461,48 @@ private:
 // while the surface has that size. The map's pictures carry the engine's own text settings, the
 // family and the size, and no other.
 class TextMeasures {
+    struct Bucket;
+
 public:
-    MeasuredLine& Name(const TextSurface& surface, double size, const QByteArray& utf8) {
-        auto& names = At(size).names;
-        auto it = names.find(utf8);
-        if (it == names.end()) {
-            ++entries;
-            it = names.emplace(utf8, Measure(surface, utf8)).first;
+    // The names of one size, measured while the surface has that size.
+    class Names {
+    public:
+        // The name of the city at index: looked up by the city's index while its name is the very
+        // text measured for it (the same bytes, which a copy shares until either changes).
+        MeasuredLine& Of(qint64 index, const QByteArray& utf8) {
+            if (index < 0 || index >= maxIndexed) return Find(utf8);
+            std::vector<Indexed>& indexed = bucket.byCity;
+            if (qsizetype(indexed.size()) <= index) indexed.resize(std::size_t(index) + 1);
+            Indexed& entry = indexed[std::size_t(index)];
+            if (entry.line && entry.name.constData() == utf8.constData() &&
+                entry.name.size() == utf8.size())
+                return *entry.line;
+            MeasuredLine& line = Find(utf8);
+            entry = {utf8, &line};
+            return line;
         }
-        return it->second;
-    }
+
+    private:
+        friend class TextMeasures;
+        Names(TextMeasures& measures, const TextSurface& surface, Bucket& bucket)
+            : measures(measures), surface(surface), bucket(bucket) {}
+
+        MeasuredLine& Find(const QByteArray& utf8) {
+            auto it = bucket.names.find(utf8);
+            if (it == bucket.names.end()) {
+                ++measures.entries;
+                it = bucket.names.emplace(utf8, Measure(surface, utf8)).first;
+            }
+            return it->second;
+        }
+
+        static constexpr qint64 maxIndexed = 1 << 20;
+        TextMeasures& measures;
+        const TextSurface& surface;
+        Bucket& bucket;
+    };
+
+    Names NamesOf(const TextSurface& surface, double size) { return {*this, surface, At(size)}; }
 
     // The lines of a place's label.
     std::vector<MeasuredLine>& Label(const TextSurface& surface, double size,
@@ -497,8 +538,13 @@ private:
         std::size_t operator()(const QByteArray& key) const { return qHash(key); }
     };
     // Node maps: a waiting shadow holds on to a name while later names are added.
+    struct Indexed {
+        QByteArray name;
+        MeasuredLine* line = nullptr;
+    };
     struct Bucket {
         std::unordered_map<QByteArray, MeasuredLine, Hash> names;
+        std::vector<Indexed> byCity;
         std::unordered_map<QByteArray, std::vector<MeasuredLine>, Hash> labels;
         double height = -1.0;
     };
@@ -618,7 +664,9 @@ void DrawCities(TextSurface& surface, double w, double h) {
     const double arm = std::round(6 * view.scale);
     const double nameSize = std::min(std::trunc(60 * view.scale), maxCityNameSize);
     surface.SetTextSize(nameSize);
-    const double nameHeight = std::trunc(measures.Height(surface, nameSize));
+    const double lineHeight = measures.Height(surface, nameSize);
+    const double nameHeight = std::trunc(lineHeight);
+    TextMeasures::Names names = measures.NamesOf(surface, nameSize);
     const ScoreSource source = surface.Source();
     // The date in tenths, rounded: a step that adds 0.1 can land just below the new date code.
     const double today = std::round(10 * view.curDate);
@@ -634,11 +682,11 @@ void DrawCities(TextSurface& surface, double w, double h) {
         surface.DrawLine(TruncatePixel(sx), TruncatePixel(sy - arm), TruncatePixel(sx),
                          TruncatePixel(sy + arm));
         if (!display.showCityNames) continue;
-        MeasuredLine& name = measures.Name(surface, nameSize, city->name);
+        MeasuredLine& name = names.Of(i, city->name);
         const NameOffset at = ChooseNameOffset(
             source, [&](const ScoreSamples& s) { surface.Reading(s); }, sx, sy,
             std::trunc(name.width), nameHeight);
-        surface.DrawText(name, sx + at.dx, sy + at.dy, measures.Height(surface, nameSize), true);
+        surface.DrawText(name, sx + at.dx, sy + at.dy, lineHeight, true);
     }
 }
 
