@@ -34,7 +34,12 @@ constexpr int emptyScore = 1;  // a candidate over one plain colour
 constexpr int worstScore = 256;
 constexpr qint64 crossLimit = 1 << 20;
 
-constexpr int tileSize = 64;
+// The shadow's tiles: low, as names are, so that little is cleared around one. A copying shadow
+// copies whole squares of them, a square at a time.
+constexpr int tileWidth = 64;
+constexpr int tileHeight = 16;
+constexpr int copySize = 64;
+static_assert(copySize == tileWidth && copySize % tileHeight == 0);
 
 // The pixels that the clutter score reads: the picture's, and where a tile of the shadow is
 // readable (a flag per tile, row by row) and its pixel drawn (alpha set), the shadow's.
@@ -122,8 +127,8 @@ public:
     explicit ScoreShadow(Picture& pic)
         : pic(pic),
           scratch(Scratch(pic.Width(), pic.Height())),
-          columns((pic.Width() + tileSize - 1) / tileSize),
-          rows((pic.Height() + tileSize - 1) / tileSize),
+          columns((pic.Width() + tileWidth - 1) / tileWidth),
+          rows((pic.Height() + tileHeight - 1) / tileHeight),
           copied(std::size_t(columns) * std::size_t(rows), 0),
           readable(copied.size(), 0),
           firstWaiting(copied.size(), -1) {
@@ -266,17 +271,17 @@ private:
                    baselineY + ink->bottom()};
     }
 
-    static int TileIndex(double v, int count) {
-        return int(std::clamp(std::floor(v / tileSize), 0.0, double(count - 1)));
+    static int TileIndex(double v, int size, int count) {
+        return int(std::clamp(std::floor(v / size), 0.0, double(count - 1)));
     }
 
     template <typename Visit>
     void ForTiles(const Box& box, Visit visit) {
         if (columns == 0 || rows == 0) return;
-        const int c1 = TileIndex(box.x1, columns);
-        const int c2 = TileIndex(box.x2, columns);
-        const int r2 = TileIndex(box.y2, rows);
-        for (int r = TileIndex(box.y1, rows); r <= r2; ++r)
+        const int c1 = TileIndex(box.x1, tileWidth, columns);
+        const int c2 = TileIndex(box.x2, tileWidth, columns);
+        const int r2 = TileIndex(box.y2, tileHeight, rows);
+        for (int r = TileIndex(box.y1, tileHeight, rows); r <= r2; ++r)
             for (int c = c1; c <= c2; ++c)
                 visit(std::size_t(r) * std::size_t(columns) + std::size_t(c));
     }
@@ -284,10 +289,10 @@ private:
     // The pixels of a tile: the first of each row, the width, the height.
     template <typename Row>
     void ForTileRows(std::size_t tile, Row row) {
-        const int x = int(tile % std::size_t(columns)) * tileSize;
-        const int y = int(tile / std::size_t(columns)) * tileSize;
-        const int w = std::min(tileSize, pic.Width() - x);
-        const int h = std::min(tileSize, pic.Height() - y);
+        const int x = int(tile % std::size_t(columns)) * tileWidth;
+        const int y = int(tile / std::size_t(columns)) * tileHeight;
+        const int w = std::min(tileWidth, pic.Width() - x);
+        const int h = std::min(tileHeight, pic.Height() - y);
         QRgb* const to = scratch.PixelRows();
         const qsizetype stride = scratch.RowStride();
         for (int r = y; r < y + h; ++r)
@@ -295,14 +300,29 @@ private:
                 reinterpret_cast<const QRgb*>(pic.Image().constScanLine(r)) + x, w);
     }
 
+    // The tiles of the squares that the box meets.
+    template <typename Visit>
+    void ForSquareTiles(const Box& box, Visit visit) {
+        if (columns == 0 || rows == 0) return;
+        const int squareRows = (pic.Height() + copySize - 1) / copySize;
+        const int perSquare = copySize / tileHeight;
+        const int c1 = TileIndex(box.x1, copySize, columns);
+        const int c2 = TileIndex(box.x2, copySize, columns);
+        const int r1 = TileIndex(box.y1, copySize, squareRows) * perSquare;
+        const int r2 = std::min((TileIndex(box.y2, copySize, squareRows) + 1) * perSquare, rows);
+        for (int r = r1; r < r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                visit(std::size_t(r) * std::size_t(columns) + std::size_t(c));
+    }
+
     // The tiles that a copying shadow would have copied by now.
     void Mark(const Box& box) {
-        ForTiles(box, [&](std::size_t tile) { copied[tile] = 1; });
+        ForSquareTiles(box, [&](std::size_t tile) { copied[tile] = 1; });
     }
 
     // Copies the tiles as the copying shadow does, with every pixel drawn (alpha set).
     void Copy(const Box& box) {
-        ForTiles(box, [&](std::size_t tile) {
+        ForSquareTiles(box, [&](std::size_t tile) {
             if (copied[tile] != 0) return;
             ForTileRows(tile, [](QRgb* to, const QRgb* from, int w) {
                 for (int i = 0; i < w; ++i)
@@ -612,12 +632,12 @@ int ClutterScore(const ScoreSource& source, const ScoreSamples& samples, int eno
             const QRgb* shadowRow =
                 source.shadowBits ? source.shadowBits + py * source.shadowStride : nullptr;
             const std::uint8_t* readableRow =
-                shadowRow ? source.readable + py / tileSize * source.columns : nullptr;
+                shadowRow ? source.readable + py / tileHeight * source.columns : nullptr;
             for (const qint64 px : samples.columns) {
                 Color c = 0;
                 if (px >= 0 && px < source.width) {
                     const QRgb drawn =
-                        readableRow && readableRow[px / tileSize] ? shadowRow[px] : 0;
+                        readableRow && readableRow[px / tileWidth] ? shadowRow[px] : 0;
                     c = ((drawn >> 24) != 0 ? drawn : picRow[px]) & colorMask;
                 }
                 count(c);
