@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/textstyle.h"
-
 #include <QFont>
 #include <QGlyphRun>
 #include <QList>
