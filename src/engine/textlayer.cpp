@@ -14,8 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,63 +34,229 @@ constexpr int emptyScore = 1;  // a candidate over one plain colour
 constexpr int worstScore = 256;
 constexpr qint64 crossLimit = 1 << 20;
 
-bool OnPicture(const Picture& pic, qint64 x, qint64 y) {
-    return x >= 0 && y >= 0 && x < pic.Width() && y < pic.Height();
+// The shadow's tiles: low, as names are, so that little is cleared around one. A copying shadow
+// copies whole squares of them, a square at a time.
+constexpr int tileWidth = 64;
+constexpr int tileHeight = 16;
+constexpr int copySize = 64;
+static_assert(copySize == tileWidth && copySize % tileHeight == 0);
+
+// The pixels that the clutter score reads: the picture's, and where a tile of the shadow is
+// readable (a flag per tile, row by row) and its pixel drawn (alpha set), the shadow's.
+struct ScoreSource {
+    const QRgb* picBits = nullptr;
+    qsizetype picStride = 0;
+    const QRgb* shadowBits = nullptr;
+    qsizetype shadowStride = 0;
+    const std::uint8_t* readable = nullptr;
+    int columns = 0;
+    int width = 0;
+    int height = 0;
+};
+
+ScoreSource PictureSource(const Picture& pic) {
+    ScoreSource source;
+    source.picBits = reinterpret_cast<const QRgb*>(pic.Image().constBits());
+    source.picStride = pic.RowStride();
+    source.width = pic.Width();
+    source.height = pic.Height();
+    return source;
 }
 
-// Outside the picture the score reads black, which counts like a border.
-Color PixelOrBlack(const Picture& pic, qint64 x, qint64 y) {
-    return OnPicture(pic, x, y) ? pic.GetPixel(int(x), int(y)) : 0;
-}
+// A name or a line of a label with its width, shaped for the picture and, once the shadow needs
+// it, for the shadow.
+struct MeasuredLine {
+    QString text;
+    double width = 0.0;
+    ShapedText shaped;
+    ShapedText shadowShaped;
+};
 
-// The picture as the clutter score sees it: as it was before the text layer, with the text of
-// this call drawn without antialiasing, so that smoothing never decides where a name goes. Only
-// the tiles under drawn text are copied into it; elsewhere the picture itself is read.
+// A box in pixels of the picture.
+struct Box {
+    double x1, y1, x2, y2;
+    bool Meets(const Box& o) const { return x1 <= o.x2 && o.x1 <= x2 && y1 <= o.y2 && o.y1 <= y2; }
+    bool Holds(const Box& o) const { return x1 <= o.x1 && o.x2 <= x2 && y1 <= o.y1 && o.y2 <= y2; }
+};
+
+// The whole pixels that the clutter score samples under a name whose baseline starts at (bx, by):
+// every second column, every fourth row, each in increasing order.
+struct ScoreSamples {
+    std::vector<qint64> rows;
+    std::vector<qint64> columns;
+
+    void Take(double bx, double by, double w, double h) {
+        rows.clear();
+        columns.clear();
+        const double top = by - 0.7 * h;
+        for (double y = top; y <= top + 0.75 * h; y += 4)
+            rows.push_back(TruncatePixel(y));
+        for (double x = bx; x <= bx + w; x += 2)
+            columns.push_back(TruncatePixel(x));
+    }
+    bool Empty() const { return rows.empty() || columns.empty(); }
+    Box Bounds() const {
+        return {double(columns.front()), double(rows.front()), double(columns.back()),
+                double(rows.back())};
+    }
+    // Whether a sample lies in the box.
+    bool AnyIn(const Box& box) const {
+        auto in = [](const std::vector<qint64>& v, double from, double to) {
+            const auto it = std::lower_bound(v.begin(), v.end(), from,
+                                             [](qint64 p, double f) { return double(p) < f; });
+            return it != v.end() && double(*it) <= to;
+        };
+        return in(rows, box.y1, box.y2) && in(columns, box.x1, box.x2);
+    }
+};
+
+// What the clutter score reads: the picture as it was before the text layer, with the text and
+// the crosses of this call drawn without antialiasing over it, so that smoothing never decides
+// where a name goes.
+//
+// While it can, the shadow leaves the picture as it was and keeps what is to go onto it in a list,
+// drawn at the end; the unsmoothed text goes into an overlay whose pixels are clear (alpha 0)
+// until drawn, a tile at a time. Crosses and city names, all of one colour, wait for the overlay
+// until the score reads near them: most are never read, and with one colour the order of drawing
+// cannot change a pixel. The score thus reads what a shadow copied tile by tile ahead of each
+// drawing would hold (tests/engine/referencerenderer.cpp), as long as everything drawn keeps
+// within the bounds that the copies are made for. A text whose ink may not ends the waiting: from
+// there on the tiles are copied and everything is drawn at once, as the copying shadow does.
 class ScoreShadow {
 public:
-    explicit ScoreShadow(const Picture& pic)
+    explicit ScoreShadow(Picture& pic)
         : pic(pic),
-          shadow(Scratch(pic.Width(), pic.Height())),
-          columns((pic.Width() + tileSize - 1) / tileSize),
-          rows((pic.Height() + tileSize - 1) / tileSize),
-          copied(std::size_t(columns) * std::size_t(rows)) {
-        shadow.SetTextAntialias(false);
-        shadow.BeginTextRun();
-        // Taken once: the score reads hundreds of pixels per name.
-        shadowBits = shadow.PixelRows();
-        shadowStride = shadow.RowStride();
-        picBits = reinterpret_cast<const QRgb*>(pic.Image().constBits());
-        picStride = pic.RowStride();
+          scratch(Scratch(pic.Width(), pic.Height())),
+          columns((pic.Width() + tileWidth - 1) / tileWidth),
+          rows((pic.Height() + tileHeight - 1) / tileHeight),
+          copied(std::size_t(columns) * std::size_t(rows), 0),
+          readable(copied.size(), 0),
+          firstWaiting(copied.size(), -1) {
+        scratch.SetTextAntialias(false);
+        scratch.BeginTextRun();
     }
-    ~ScoreShadow() { shadow.EndTextRun(); }
+    ~ScoreShadow() { scratch.EndTextRun(); }
     ScoreShadow(const ScoreShadow&) = delete;
     ScoreShadow& operator=(const ScoreShadow&) = delete;
 
-    // The shadow, once every tile that the box (x1, y1)-(x2, y2) meets holds its copy: called
-    // before the picture there changes.
-    Picture& Over(double x1, double y1, double x2, double y2) {
-        if (columns == 0 || rows == 0) return shadow;
-        const int c2 = TileIndex(x2, columns);
-        const int r2 = TileIndex(y2, rows);
-        for (int r = TileIndex(y1, rows); r <= r2; ++r)
-            for (int c = TileIndex(x1, columns); c <= c2; ++c)
-                Copy(c, r);
-        return shadow;
+    void SetForeColor(Color c) {
+        if (c != color) DrawAllWaiting();  // what waits keeps its place below what follows
+        color = c;
     }
 
-    // (x, y) lies on the picture.
-    Color Sample(int x, int y) const {
-        const bool own = copied[std::size_t(y / tileSize * columns + x / tileSize)];
-        const QRgb* const bits = own ? shadowBits : picBits;
-        const qsizetype stride = own ? shadowStride : picStride;
-        return bits[qsizetype(y) * stride + x] & colorMask;
+    // A text that a copying shadow would draw after copying the tiles that bounds meets. A city
+    // name may wait.
+    void DrawText(MeasuredLine& line, const QString& family, double size, double x,
+                  double baselineY, const Box& bounds, bool mayWait) {
+        if (line.shadowShaped.Empty()) {
+            scratch.SetTextFont(family);
+            scratch.SetTextSize(size);
+            line.shadowShaped = scratch.ShapeText(line.text);
+        }
+        const std::optional<Box> ink = InkBox(line.shadowShaped, x, baselineY);
+        const std::optional<Box> picInk = InkBox(line.shaped, x, baselineY);
+        if (deferring && !(ink && picInk && bounds.Holds(*ink) && bounds.Holds(*picInk)))
+            StopDeferring();
+        if (!deferring) {
+            Copy(bounds);
+            scratch.SetForeColor(color);
+            scratch.DrawShapedText(line.shadowShaped, x, baselineY);
+            pic.DrawShapedText(line.shaped, x, baselineY);
+            return;
+        }
+        Mark(bounds);
+        onPicture.push_back({&line.shaped, x, baselineY, {}, color});
+        Mono mono{&line.shadowShaped, x, baselineY, {}, *ink};
+        if (mayWait)
+            Wait(mono);
+        else
+            DrawIntoOverlay(mono);
+    }
+
+    // A line of a cross; one may wait.
+    void DrawLine(int x1, int y1, int x2, int y2, bool mayWait) {
+        const Box box{double(std::min(x1, x2)), double(std::min(y1, y2)), double(std::max(x1, x2)),
+                      double(std::max(y1, y2))};
+        if (!deferring) {
+            Copy(box);
+            scratch.SetForeColor(color);
+            scratch.DrawLine(x1, y1, x2, y2);
+            pic.DrawLine(x1, y1, x2, y2);
+            return;
+        }
+        Mark(box);
+        const std::array<int, 4> ends{x1, y1, x2, y2};
+        onPicture.push_back({nullptr, 0, 0, ends, color});
+        Mono mono{nullptr, 0, 0, ends, box};
+        if (mayWait)
+            Wait(mono);
+        else
+            DrawIntoOverlay(mono);
+    }
+
+    // Draws what waits with ink on a sample: called before the score reads them.
+    void Reading(const ScoreSamples& samples) {
+        if (waiting.empty() || samples.Empty()) return;
+        const Box box = samples.Bounds();
+        ForTiles(box, [&](std::size_t tile) {
+            for (int link = firstWaiting[tile]; link >= 0; link = links[std::size_t(link)].next) {
+                Waiting& w = waiting[std::size_t(links[std::size_t(link)].waiting)];
+                if (w.drawn || !w.mono.ink.Meets(box) || !samples.AnyIn(w.mono.ink)) continue;
+                w.drawn = true;
+                DrawIntoOverlay(w.mono);
+            }
+        });
+    }
+
+    // Puts on the picture what was kept for it.
+    void Finish() {
+        const Color kept = pic.ForeColor();
+        for (const PictureDrawing& d : onPicture) {
+            pic.SetForeColor(d.color);
+            if (d.text)
+                pic.DrawShapedText(*d.text, d.x, d.baselineY);
+            else
+                pic.DrawLine(d.ends[0], d.ends[1], d.ends[2], d.ends[3]);
+        }
+        onPicture.clear();
+        pic.SetForeColor(kept);
+    }
+
+    // Where the score reads: the scratch picture where its tile is readable and its pixel drawn
+    // (not clear), elsewhere the picture.
+    ScoreSource Source() {
+        ScoreSource source = PictureSource(pic);
+        source.shadowBits = scratch.PixelRows();
+        source.shadowStride = scratch.RowStride();
+        source.readable = readable.data();
+        source.columns = columns;
+        return source;
     }
 
 private:
-    static constexpr int tileSize = 64;
+    // Unsmoothed text, or a line when text is null.
+    struct Mono {
+        const ShapedText* text;
+        double x;
+        double baselineY;
+        std::array<int, 4> ends;
+        Box ink;
+    };
+    struct Waiting {
+        Mono mono;
+        bool drawn;
+    };
+    // Smoothed text, or a line when text is null, for the picture.
+    struct PictureDrawing {
+        const ShapedText* text;
+        double x;
+        double baselineY;
+        std::array<int, 4> ends;
+        Color color;
+    };
 
-    // One scratch picture serves every call: a tile is copied into it before it is read, so
-    // nothing of an earlier call shows through.
+    // One scratch picture serves every call: its tiles are cleared or copied before they are
+    // read, so nothing of an earlier call shows through.
     static Picture& Scratch(int width, int height) {
         static std::unique_ptr<Picture> scratch;
         if (!scratch || scratch->Width() != width || scratch->Height() != height)
@@ -94,35 +264,143 @@ private:
         return *scratch;
     }
 
-    static int TileIndex(double v, int count) {
-        return int(std::clamp(std::floor(v / tileSize), 0.0, double(count - 1)));
+    static std::optional<Box> InkBox(const ShapedText& text, double x, double baselineY) {
+        const std::optional<QRectF> ink = text.InkBounds();
+        if (!ink) return std::nullopt;
+        return Box{x + ink->left(), baselineY + ink->top(), x + ink->right(),
+                   baselineY + ink->bottom()};
     }
 
-    void Copy(int c, int r) {
-        const std::size_t i = std::size_t(r * columns + c);
-        if (copied[i]) return;
-        const int x = c * tileSize;
-        const int y = r * tileSize;
-        const int w = std::min(tileSize, pic.Width() - x);
-        const int h = std::min(tileSize, pic.Height() - y);
-        QRgb* const rows = shadow.PixelRows();
-        const qsizetype stride = shadow.RowStride();
-        for (int row = y; row < y + h; ++row) {
-            const QRgb* from = reinterpret_cast<const QRgb*>(pic.Image().constScanLine(row)) + x;
-            std::copy(from, from + w, rows + qsizetype(row) * stride + x);
+    static int TileIndex(double v, int size, int count) {
+        return int(std::clamp(std::floor(v / size), 0.0, double(count - 1)));
+    }
+
+    template <typename Visit>
+    void ForTiles(const Box& box, Visit visit) {
+        if (columns == 0 || rows == 0) return;
+        const int c1 = TileIndex(box.x1, tileWidth, columns);
+        const int c2 = TileIndex(box.x2, tileWidth, columns);
+        const int r2 = TileIndex(box.y2, tileHeight, rows);
+        for (int r = TileIndex(box.y1, tileHeight, rows); r <= r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                visit(std::size_t(r) * std::size_t(columns) + std::size_t(c));
+    }
+
+    // The pixels of a tile: the first of each row, the width, the height.
+    template <typename Row>
+    void ForTileRows(std::size_t tile, Row row) {
+        const int x = int(tile % std::size_t(columns)) * tileWidth;
+        const int y = int(tile / std::size_t(columns)) * tileHeight;
+        const int w = std::min(tileWidth, pic.Width() - x);
+        const int h = std::min(tileHeight, pic.Height() - y);
+        QRgb* const to = scratch.PixelRows();
+        const qsizetype stride = scratch.RowStride();
+        for (int r = y; r < y + h; ++r)
+            row(to + qsizetype(r) * stride + x,
+                reinterpret_cast<const QRgb*>(pic.Image().constScanLine(r)) + x, w);
+    }
+
+    // The tiles of the squares that the box meets.
+    template <typename Visit>
+    void ForSquareTiles(const Box& box, Visit visit) {
+        if (columns == 0 || rows == 0) return;
+        const int squareRows = (pic.Height() + copySize - 1) / copySize;
+        const int perSquare = copySize / tileHeight;
+        const int c1 = TileIndex(box.x1, copySize, columns);
+        const int c2 = TileIndex(box.x2, copySize, columns);
+        const int r1 = TileIndex(box.y1, copySize, squareRows) * perSquare;
+        const int r2 = std::min((TileIndex(box.y2, copySize, squareRows) + 1) * perSquare, rows);
+        for (int r = r1; r < r2; ++r)
+            for (int c = c1; c <= c2; ++c)
+                visit(std::size_t(r) * std::size_t(columns) + std::size_t(c));
+    }
+
+    // The tiles that a copying shadow would have copied by now.
+    void Mark(const Box& box) {
+        ForSquareTiles(box, [&](std::size_t tile) { copied[tile] = 1; });
+    }
+
+    // Copies the tiles as the copying shadow does, with every pixel drawn (alpha set).
+    void Copy(const Box& box) {
+        ForSquareTiles(box, [&](std::size_t tile) {
+            if (copied[tile] != 0) return;
+            ForTileRows(tile, [](QRgb* to, const QRgb* from, int w) {
+                for (int i = 0; i < w; ++i)
+                    to[i] = from[i] | 0xFF000000u;
+            });
+            copied[tile] = readable[tile] = 1;
+        });
+    }
+
+    void DrawIntoOverlay(const Mono& mono) {
+        ForTiles(mono.ink, [&](std::size_t tile) {
+            if (readable[tile] != 0) return;
+            ForTileRows(tile, [](QRgb* to, const QRgb*, int w) { std::fill(to, to + w, 0u); });
+            readable[tile] = 1;
+        });
+        scratch.SetForeColor(color);
+        if (mono.text)
+            scratch.DrawShapedText(*mono.text, mono.x, mono.baselineY);
+        else
+            scratch.DrawLine(mono.ends[0], mono.ends[1], mono.ends[2], mono.ends[3]);
+    }
+
+    void Wait(const Mono& mono) {
+        const int index = int(waiting.size());
+        waiting.push_back({mono, false});
+        ForTiles(mono.ink, [&](std::size_t tile) {
+            links.push_back({index, firstWaiting[tile]});
+            firstWaiting[tile] = int(links.size()) - 1;
+        });
+    }
+
+    void DrawAllWaiting() {
+        for (Waiting& w : waiting)
+            if (!w.drawn) DrawIntoOverlay(w.mono);
+        waiting.clear();
+        links.clear();
+        std::fill(firstWaiting.begin(), firstWaiting.end(), -1);
+    }
+
+    // From here on as the copying shadow: its tiles as it holds them now, the picture with what
+    // was kept for it.
+    void StopDeferring() {
+        DrawAllWaiting();
+        for (std::size_t tile = 0; tile < copied.size(); ++tile) {
+            if (copied[tile] != 0 && readable[tile] != 0) {
+                ForTileRows(tile, [](QRgb* to, const QRgb* from, int w) {
+                    for (int i = 0; i < w; ++i)
+                        to[i] = (to[i] >> 24) != 0 ? to[i] : from[i] | 0xFF000000u;
+                });
+            } else if (copied[tile] != 0) {
+                ForTileRows(tile, [](QRgb* to, const QRgb* from, int w) {
+                    for (int i = 0; i < w; ++i)
+                        to[i] = from[i] | 0xFF000000u;
+                });
+            }
+            readable[tile] = copied[tile];
         }
-        copied[i] = true;
+        Finish();
+        deferring = false;
     }
 
-    const Picture& pic;
-    Picture& shadow;
+    Picture& pic;
+    Picture& scratch;
     int columns;
     int rows;
-    std::vector<bool> copied;
-    const QRgb* shadowBits = nullptr;
-    const QRgb* picBits = nullptr;
-    qsizetype shadowStride = 0;
-    qsizetype picStride = 0;
+    Color color = 0;
+    bool deferring = true;
+    std::vector<std::uint8_t> copied;    // per tile, row by row
+    std::vector<std::uint8_t> readable;  // per tile: cleared or copied in the scratch picture
+    std::vector<PictureDrawing> onPicture;
+    std::vector<Waiting> waiting;
+    // What waits with ink in each tile: a list per tile, linked from its first.
+    struct Link {
+        int waiting;
+        int next;
+    };
+    std::vector<Link> links;
+    std::vector<int> firstWaiting;
 };
 
 // Draws on the picture and, while city names are placed, keeps the score's shadow in step.
@@ -134,13 +412,16 @@ public:
         if (scored) shadow = std::make_unique<ScoreShadow>(pic);
     }
     ~TextSurface() {
-        shadow.reset();
+        Finish();
         pic.EndTextRun();
     }
     TextSurface(const TextSurface&) = delete;
     TextSurface& operator=(const TextSurface&) = delete;
 
-    void SetForeColor(Color c) { pic.SetForeColor(c); }
+    void SetForeColor(Color c) {
+        pic.SetForeColor(c);
+        if (shadow) shadow->SetForeColor(c);
+    }
     void SetTextFont(const QString& family) {
         pic.SetTextFont(family);
         font = family;
@@ -150,40 +431,41 @@ public:
         size = pixels;
     }
 
-    // width and height are the text's TextWidth and TextHeight.
-    void DrawText(const QString& text, double x, double baselineY, double width, double height) {
-        if (shadow) {
-            // Generous bounds: a glyph may reach beyond its advance and its line.
-            const double h = height;
-            Picture& scored = shadow->Over(x - h, baselineY - 2 * h, x + width + h, baselineY + h);
-            scored.SetForeColor(pic.ForeColor());
-            scored.SetTextFont(font);
-            scored.SetTextSize(size);
-            scored.DrawText(text, x, baselineY);
+    // height is the text's TextHeight; a city name's shadow may wait until the score reads near.
+    void DrawText(MeasuredLine& line, double x, double baselineY, double height, bool isName) {
+        if (!shadow) {
+            pic.DrawShapedText(line.shaped, x, baselineY);
+            return;
         }
-        pic.DrawText(text, x, baselineY);
+        // Generous bounds: a glyph may reach beyond its advance and its line.
+        const double h = height;
+        const Box bounds{x - h, baselineY - 2 * h, x + line.width + h, baselineY + h};
+        shadow->DrawText(line, font, size, x, baselineY, bounds, isName);
     }
 
     // The crosses are short lines near the picture; the bound only keeps damaged values in range.
     void DrawLine(qint64 x1, qint64 y1, qint64 x2, qint64 y2) {
         auto bound = [](qint64 v) { return int(qBound<qint64>(-crossLimit, v, crossLimit)); };
         const int bx1 = bound(x1), by1 = bound(y1), bx2 = bound(x2), by2 = bound(y2);
-        if (shadow) {
-            Picture& scored = shadow->Over(std::min(bx1, bx2), std::min(by1, by2),
-                                           std::max(bx1, bx2), std::max(by1, by2));
-            scored.SetForeColor(pic.ForeColor());
-            scored.DrawLine(bx1, by1, bx2, by2);
-        }
-        pic.DrawLine(bx1, by1, bx2, by2);
+        if (shadow)
+            shadow->DrawLine(bx1, by1, bx2, by2, true);
+        else
+            pic.DrawLine(bx1, by1, bx2, by2);
     }
 
     double TextWidth(const QString& text) const { return pic.TextWidth(text); }
     double TextHeight() const { return pic.TextHeight(); }
+    ShapedText ShapeText(const QString& text) const { return pic.ShapeText(text); }
 
-    // The colour that the clutter score reads at a pixel.
-    Color Sample(qint64 x, qint64 y) const {
-        if (!shadow) return PixelOrBlack(pic, x, y);
-        return OnPicture(pic, x, y) ? shadow->Sample(int(x), int(y)) : 0;
+    ScoreSource Source() { return shadow ? shadow->Source() : PictureSource(pic); }
+    // Called before the score reads the samples.
+    void Reading(const ScoreSamples& samples) {
+        if (shadow) shadow->Reading(samples);
+    }
+
+    void Finish() {
+        if (shadow) shadow->Finish();
+        shadow.reset();
     }
 
 private:
@@ -194,40 +476,67 @@ private:
     double size = 0.0;
 };
 
-struct MeasuredLine {
-    QString text;
-    double width = 0.0;
-};
-
-// Names and labels as text with their widths, and the line height, for each text size, kept from
-// call to call: measuring a text shapes it, which costs more than drawing it. Each is measured
+// Names and labels as text with their widths and glyphs, and the line height, for each text size,
+// kept from call to call: shaping a text costs more than drawing its glyphs. Each is measured
 // while the surface has that size. The map's pictures carry the engine's own text settings, the
 // family and the size, and no other.
 class TextMeasures {
+    struct Bucket;
+
 public:
-    const MeasuredLine& Name(const TextSurface& surface, double size, const QByteArray& utf8) {
-        QHash<QByteArray, MeasuredLine>& names = At(size).names;
-        auto it = names.find(utf8);
-        if (it == names.end()) {
-            ++entries;
-            it = names.insert(utf8, Measure(surface, utf8));
+    // The names of one size, measured while the surface has that size.
+    class Names {
+    public:
+        // The name of the city at index: looked up by the city's index while its name is the very
+        // text measured for it (the same bytes, which a copy shares until either changes).
+        MeasuredLine& Of(qint64 index, const QByteArray& utf8) {
+            if (index < 0 || index >= maxIndexed) return Find(utf8);
+            std::vector<Indexed>& indexed = bucket.byCity;
+            if (qsizetype(indexed.size()) <= index) indexed.resize(std::size_t(index) + 1);
+            Indexed& entry = indexed[std::size_t(index)];
+            if (entry.line && entry.name.constData() == utf8.constData() &&
+                entry.name.size() == utf8.size())
+                return *entry.line;
+            MeasuredLine& line = Find(utf8);
+            entry = {utf8, &line};
+            return line;
         }
-        return *it;
-    }
+
+    private:
+        friend class TextMeasures;
+        Names(TextMeasures& measures, const TextSurface& surface, Bucket& bucket)
+            : measures(measures), surface(surface), bucket(bucket) {}
+
+        MeasuredLine& Find(const QByteArray& utf8) {
+            auto it = bucket.names.find(utf8);
+            if (it == bucket.names.end()) {
+                ++measures.entries;
+                it = bucket.names.emplace(utf8, Measure(surface, utf8)).first;
+            }
+            return it->second;
+        }
+
+        static constexpr qint64 maxIndexed = 1 << 20;
+        TextMeasures& measures;
+        const TextSurface& surface;
+        Bucket& bucket;
+    };
+
+    Names NamesOf(const TextSurface& surface, double size) { return {*this, surface, At(size)}; }
 
     // The lines of a place's label.
-    const std::vector<MeasuredLine>& Label(const TextSurface& surface, double size,
-                                           const QByteArray& name) {
-        QHash<QByteArray, std::vector<MeasuredLine>>& labels = At(size).labels;
+    std::vector<MeasuredLine>& Label(const TextSurface& surface, double size,
+                                     const QByteArray& name) {
+        auto& labels = At(size).labels;
         auto it = labels.find(name);
         if (it == labels.end()) {
             std::vector<MeasuredLine> lines;
             for (const QByteArray& line : MapLabelLines(name))
                 lines.push_back(Measure(surface, line));
             ++entries;
-            it = labels.insert(name, std::move(lines));
+            it = labels.emplace(name, std::move(lines)).first;
         }
-        return *it;
+        return it->second;
     }
 
     // Called before a layer is drawn, never while one holds what the others return: a bound on
@@ -245,9 +554,18 @@ public:
     }
 
 private:
+    struct Hash {
+        std::size_t operator()(const QByteArray& key) const { return qHash(key); }
+    };
+    // Node maps: a waiting shadow holds on to a name while later names are added.
+    struct Indexed {
+        QByteArray name;
+        MeasuredLine* line = nullptr;
+    };
     struct Bucket {
-        QHash<QByteArray, MeasuredLine> names;
-        QHash<QByteArray, std::vector<MeasuredLine>> labels;
+        std::unordered_map<QByteArray, MeasuredLine, Hash> names;
+        std::vector<Indexed> byCity;
+        std::unordered_map<QByteArray, std::vector<MeasuredLine>, Hash> labels;
         double height = -1.0;
     };
     static constexpr int maxEntries = 100000;
@@ -255,9 +573,11 @@ private:
     Bucket& At(double size) { return bySize[size]; }
 
     static MeasuredLine Measure(const TextSurface& surface, const QByteArray& utf8) {
-        QString text = QString::fromUtf8(utf8);
-        const double width = surface.TextWidth(text);
-        return {std::move(text), width};
+        MeasuredLine line;
+        line.text = QString::fromUtf8(utf8);
+        line.width = surface.TextWidth(line.text);
+        line.shaped = surface.ShapeText(line.text);
+        return line;
     }
 
     std::map<double, Bucket> bySize;
@@ -278,57 +598,80 @@ void DrawPlaceLabels(TextSurface& surface, double w, double h) {
 
         const double sx = MapToScreenRotX(place->xlab, place->ylab);
         const double sy = MapToScreenRotY(place->xlab, place->ylab);
-        const std::vector<MeasuredLine>& lines = measures.Label(surface, size, place->name);
+        std::vector<MeasuredLine>& lines = measures.Label(surface, size, place->name);
         const double lh = std::trunc(measures.Height(surface, size));
         // The middle of the lines lies on the anchor.
         double y = sy - (double(qsizetype(lines.size()) - 1) * lh) / 2;
-        for (const MeasuredLine& line : lines) {
+        for (MeasuredLine& line : lines) {
             const double half = line.width / 2;
             const double x = sx - half;
             if (x < w && sx + half > 0 && y < h && y + lh > 0 && !line.text.isEmpty())
-                surface.DrawText(line.text, x, y, line.width, measures.Height(surface, size));
+                surface.DrawText(line, x, y, measures.Height(surface, size), false);
             y += lh;
         }
     }
 }
 
-// How busy the picture is under a name whose baseline starts at (bx, by); sample(x, y) gives
-// the colour of a whole pixel.
-template <typename Sampler>
-int ClutterScore(const Sampler& sample, double bx, double by, double w, double h) {
+// How busy the picture is at the samples of a name; the count stops once it reaches enough.
+int ClutterScore(const ScoreSource& source, const ScoreSamples& samples, int enough) {
+    const Color border = atlasValues.borderColor;
+    const Color dark = atlasValues.labelDark;
     int score = 0;
     Color previous = scoreStartColor;
-    const double top = by - 0.7 * h;
-    for (double y = top; y <= top + 0.75 * h; y += 4) {
-        for (double x = bx; x <= bx + w; x += 2) {
-            const Color c = sample(TruncatePixel(x), TruncatePixel(y));
-            if (c != previous) ++score;
-            if (c == atlasValues.borderColor) ++score;
-            if (c == atlasValues.labelDark) ++score;
-            previous = c;
+    auto count = [&](Color c) {
+        score += int(c != previous) + int(c == border) + int(c == dark);
+        previous = c;
+    };
+    for (const qint64 py : samples.rows) {
+        if (py < 0 || py >= source.height) {
+            // Outside the picture the score reads black, which counts like a border.
+            for (std::size_t i = 0; i < samples.columns.size(); ++i)
+                count(0);
+        } else {
+            const QRgb* picRow = source.picBits + py * source.picStride;
+            const QRgb* shadowRow =
+                source.shadowBits ? source.shadowBits + py * source.shadowStride : nullptr;
+            const std::uint8_t* readableRow =
+                shadowRow ? source.readable + py / tileHeight * source.columns : nullptr;
+            for (const qint64 px : samples.columns) {
+                Color c = 0;
+                if (px >= 0 && px < source.width) {
+                    const QRgb drawn =
+                        readableRow && readableRow[px / tileWidth] ? shadowRow[px] : 0;
+                    c = ((drawn >> 24) != 0 ? drawn : picRow[px]) & colorMask;
+                }
+                count(c);
+            }
         }
+        if (score >= enough) break;
     }
     return score;
 }
 
-template <typename Sampler>
-NameOffset ChooseNameOffset(const Sampler& sample, double sx, double sy, double w, double h) {
+// reading(samples) is called before the score reads the pixels sampled.
+template <typename Reading>
+NameOffset ChooseNameOffset(const ScoreSource& source, Reading reading, double sx, double sy,
+                            double w, double h) {
     const std::array<NameOffset, 4> candidates{{
         {std::trunc(h / 3), std::trunc(h / 3)},         // right of the cross
         {std::trunc(-w / 2), std::trunc(h)},            // below, centred
         {std::trunc(-(w + h / 3)), std::trunc(h / 3)},  // left of the cross
         {std::trunc(-w / 2), std::trunc(-h / 3)},       // above, centred
     }};
-    auto score = [&](const NameOffset& at) {
-        return ClutterScore(sample, sx + at.dx, sy + at.dy, w, h);
+    static ScoreSamples samples;
+    // A count that reaches the best so far cannot win: ties go to the earlier position.
+    auto score = [&](const NameOffset& at, int enough) {
+        samples.Take(sx + at.dx, sy + at.dy, w, h);
+        reading(samples);
+        return ClutterScore(source, samples, enough);
     };
-    const int first = score(candidates[0]);
+    const int first = score(candidates[0], std::numeric_limits<int>::max());
     if (first == emptyScore) return candidates[0];
     std::size_t choice = 0;
     int best = worstScore;
     for (std::size_t c = 0; c < candidates.size(); ++c) {
-        const int s = c == 0 ? first : score(candidates[c]);
-        if (s < best) {  // ties go to the earlier position
+        const int s = c == 0 ? first : score(candidates[c], best);
+        if (s < best) {
             best = s;
             choice = c;
         }
@@ -341,7 +684,10 @@ void DrawCities(TextSurface& surface, double w, double h) {
     const double arm = std::round(6 * view.scale);
     const double nameSize = std::min(std::trunc(60 * view.scale), maxCityNameSize);
     surface.SetTextSize(nameSize);
-    const double nameHeight = std::trunc(measures.Height(surface, nameSize));
+    const double lineHeight = measures.Height(surface, nameSize);
+    const double nameHeight = std::trunc(lineHeight);
+    TextMeasures::Names names = measures.NamesOf(surface, nameSize);
+    const ScoreSource source = surface.Source();
     // The date in tenths, rounded: a step that adds 0.1 can land just below the new date code.
     const double today = std::round(10 * view.curDate);
     for (qint64 i = 1; i <= atlas.cities.upperBound && view.scale >= minCityScale; ++i) {
@@ -356,20 +702,19 @@ void DrawCities(TextSurface& surface, double w, double h) {
         surface.DrawLine(TruncatePixel(sx), TruncatePixel(sy - arm), TruncatePixel(sx),
                          TruncatePixel(sy + arm));
         if (!display.showCityNames) continue;
-        const MeasuredLine& name = measures.Name(surface, nameSize, city->name);
-        const NameOffset at =
-            ChooseNameOffset([&](qint64 x, qint64 y) { return surface.Sample(x, y); }, sx, sy,
-                             std::trunc(name.width), nameHeight);
-        surface.DrawText(name.text, sx + at.dx, sy + at.dy, name.width,
-                         measures.Height(surface, nameSize));
+        MeasuredLine& name = names.Of(i, city->name);
+        const NameOffset at = ChooseNameOffset(
+            source, [&](const ScoreSamples& s) { surface.Reading(s); }, sx, sy,
+            std::trunc(name.width), nameHeight);
+        surface.DrawText(name, sx + at.dx, sy + at.dy, lineHeight, true);
     }
 }
 
 }  // namespace
 
 NameOffset CityNameOffset(const Picture& pic, double sx, double sy, double w, double h) {
-    return ChooseNameOffset([&](qint64 x, qint64 y) { return PixelOrBlack(pic, x, y); }, sx, sy, w,
-                            h);
+    return ChooseNameOffset(
+        PictureSource(pic), [](const ScoreSamples&) {}, sx, sy, w, h);
 }
 
 QList<QByteArray> MapLabelLines(const QByteArray& name) {
@@ -393,4 +738,5 @@ void DrawMapText(Picture& pic, bool usePicSize) {
     surface.SetTextFont(QStringLiteral("Times"));
     if (display.showCountryNames) DrawPlaceLabels(surface, w, h);
     if (display.showCities) DrawCities(surface, w, h);
+    surface.Finish();
 }

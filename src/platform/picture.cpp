@@ -4,7 +4,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QTextLayout>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -233,6 +236,102 @@ void Picture::DrawText(const QString& text, double x, double baselineY) {
     painter.setFont(Font());
     painter.setPen(QColor::fromRgb(foreColor));
     painter.drawText(QPointF(x, baselineY), text);
+}
+
+namespace {
+
+constexpr double inkMargin = 2.0;
+
+// Text that a laid-out line may not place as the painter's own line does: characters that end a
+// line or control it, and text that runs right to left, whose order the two may settle otherwise.
+bool LaidOutOtherwise(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u == 0x2028 || u == 0x2029) return true;
+        switch (c.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirAN:
+            case QChar::DirLRE:
+            case QChar::DirLRO:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirPDF:
+            case QChar::DirLRI:
+            case QChar::DirRLI:
+            case QChar::DirFSI:
+            case QChar::DirPDI:
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ShapedText Picture::ShapeText(const QString& text) const {
+    ShapedText shaped;
+    shaped.text = text;
+    shaped.antialias = textStyle.antialias;
+    // The font as a painter on this picture resolves it, from the application's font and the
+    // picture's resolution: a small picture of the same resolution stands in for this one, whose
+    // painter may be open.
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(image.dotsPerMeterX());
+    probe.setDotsPerMeterY(image.dotsPerMeterY());
+    {
+        QPainter painter(&probe);
+        painter.setFont(Font());
+        shaped.font = painter.font();
+    }
+    if (text.isEmpty() || textStyle.underline || LaidOutOtherwise(text)) return shaped;
+
+    QTextLayout layout(text, shaped.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(QGuiApplication::layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid() || layout.lineCount() != 1) return shaped;
+    // From the top of the line to its baseline; both are whole 64ths, so the offsets stay exact.
+    const double ascent = line.ascent();
+    shaped.runs = line.glyphRuns();
+    for (QGlyphRun& run : shaped.runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& p : positions)
+            p.ry() -= ascent;
+        run.setPositions(positions);
+        // The glyphs' boxes, widened for the rounding of their outlines to pixels.
+        run.setBoundingRect(QRectF());  // the line's box; the glyphs' own are wanted
+        shaped.ink |= run.boundingRect().adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin);
+    }
+    shaped.asGlyphs = true;
+    return shaped;
+}
+
+void Picture::DrawShapedText(const ShapedText& shaped, double x, double baselineY) {
+    if (shaped.Empty()) return;
+    std::optional<QPainter> own;
+    QPainter& painter = textPainter ? *textPainter : own.emplace(&image);
+    // Set only when they change: an open painter draws many labels in a row.
+    if (painter.testRenderHint(QPainter::TextAntialiasing) != shaped.antialias)
+        painter.setRenderHint(QPainter::TextAntialiasing, shaped.antialias);
+    const QColor pen = QColor::fromRgb(foreColor);
+    if (painter.pen().color() != pen || painter.pen().style() != Qt::SolidLine) painter.setPen(pen);
+    if (!shaped.asGlyphs) {
+        painter.setFont(shaped.font);
+        painter.drawText(QPointF(x, baselineY), shaped.text);
+        return;
+    }
+    // The painter starts text at its position cut toward zero to 64ths of a pixel; so do the runs,
+    // whose offsets are whole 64ths.
+    const QPointF at(std::trunc(x * 64) / 64, std::trunc(baselineY * 64) / 64);
+    for (const QGlyphRun& run : shaped.runs)
+        painter.drawGlyphRun(at, run);
 }
 
 double Picture::TextWidth(const QString& text) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/color.h"
+#include "platform/shapedtext.h"
 #include "platform/textstyle.h"
 
 #include <QByteArray>
@@ -55,6 +56,10 @@ public:
     void DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                      int sh);
     void DrawText(const QString& text, double x, double baselineY);
+    // The text shaped with the present text settings, and drawn later, with the foreground colour
+    // of then, exactly as DrawText would have drawn it with those settings: for text drawn often.
+    ShapedText ShapeText(const QString& text) const;
+    void DrawShapedText(const ShapedText& shaped, double x, double baselineY);
     // From the first to the second, text is drawn with one painter that stays open, for many
     // labels in a row; meanwhile nothing else may draw on the picture but its pixel writes.
     void BeginTextRun();

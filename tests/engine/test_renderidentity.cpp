@@ -10,6 +10,7 @@
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
 #include "engine/referencerenderer.h"
+#include "engine/viewtransform.h"
 #include "platform/picture.h"
 #include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
@@ -200,6 +201,59 @@ TEST_F(RenderIdentityTest, AreaColoursBeyondAByteOrSharedWithTheGroundAndLinesDr
                                           [](const auto& p) { reference::RenderMap(p, true); });
         EXPECT_EQ(Compare(*fast.cache, *plain.cache).differing, 0) << c.name << ", new date";
         EXPECT_EQ(Compare(*fast.shown, *plain.shown).differing, 0) << c.name << ", new date";
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
+// The text layer's own ways: many named cities close together, so that the score reads near
+// names already placed, in several scripts and at each size that the scale gives names; in one
+// case a name drawn as text (a tab in it) comes midway.
+TEST_F(RenderIdentityTest, CloseCityNamesDrawEveryPixelAsThePlainOne) {
+    const char* const names[] = {
+        "\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xBF\xCE\xBD\xCE\xAF\xCE\xBA\xCE\xB7",
+        "Z\xC3\xBCrich",
+        "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+        "\xE1\xBC\x88\xCE\xB8\xE1\xBF\x86\xCE\xBD\xCE\xB1\xCE\xB9",
+        "Ur",
+        "Bucure\xC8\x99ti",
+        "Santiago de Compostela",
+        "\xCE\xA3\xCF\x80\xCE\xAC\xCF\x81\xCF\x84\xCE\xB7",
+        "Gen\xC3\xA8ve",
+        "\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2",
+        "AVA",
+        "\xC3\x85lborg"};
+    constexpr int nameCount = int(sizeof names / sizeof names[0]);
+    struct Case {
+        const char* name;
+        double scale;  // names of 6, 9 and 12 pixels
+        bool tabName;
+    };
+    const Case cases[] = {
+        {"names of 6 pixels", 0.1, false},  {"names of 9 pixels", 0.15, false},
+        {"names of 12 pixels", 0.2, false}, {"names of 12 pixels, one drawn as text", 0.2, true},
+        {"large crosses", 0.5, false},
+    };
+    UseView(viewCases[0]);
+    view.curDate = 1520.0;
+    ComputeMapState();
+    for (const Case& c : cases) {
+        view.scale = c.scale;
+        int i = 0;
+        for (int row = 0; row < 12; ++row) {
+            for (int column = 0; column < 14; ++column, ++i) {
+                auto city = std::make_shared<citiestype>();
+                // Rows of close crosses, every other row shifted; some off the picture's edges.
+                const double sx = -10 + column * 37.3 + (row % 2) * 17.1;
+                const double sy = -6 + row * 27.7;
+                city->x = ScreenToMapX(sx);
+                city->y = ScreenToMapY(sy);
+                city->date1 = 10000;
+                city->date2 = 20000;
+                city->name = c.tabName && i == 60 ? "Ur\tUruk" : names[(i * 5 + row) % nameCount];
+                atlas.cities[i + 1] = city;
+            }
+        }
+        ExpectSame(c.name);
         ASSERT_FALSE(HasFailure());
     }
 }
