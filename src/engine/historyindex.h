@@ -1,15 +1,11 @@
 #pragma once
 
+#include "engine/samebuffer.h"
+
 #include <QByteArray>
 
 #include <cstddef>
 #include <vector>
-
-// Whether a table entry still holds the text of a kept copy: the copy holds its buffer, which
-// therefore cannot have been changed or given to another text.
-inline bool SameText(const QByteArray& kept, const QByteArray& text) {
-    return kept.constData() == text.constData() && kept.size() == text.size();
-}
 
 // The histories of one kind of atlas entry (border events, area values, ...), each parsed once
 // into the dates at which its state changes, and kept with the text it came from so that a walk

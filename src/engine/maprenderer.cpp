@@ -459,6 +459,7 @@ bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double ma
     RgbSurface surface(pic);
     return FillSeeds(surface, pointId, c, maxX, maxY);
 }
+
 bool RepairSeams(Picture& pic, const zonetype& rect) {
     const qint64 x1 = TruncatePixel(rect.x1);
     const qint64 y1 = TruncatePixel(rect.y1);

@@ -2,6 +2,7 @@
 
 #include "data/atlastables.h"
 #include "data/parseint.h"
+#include "engine/samebuffer.h"
 
 #include <QByteArrayView>
 
@@ -27,8 +28,7 @@ public:
         if (entries.empty()) entries.resize(std::size_t(Table::size()));
         const QByteArray& text = table[i];
         ParsedEntry<T>& entry = entries[std::size_t(i)];
-        if (!entry.parsed || entry.source.constData() != text.constData() ||
-            entry.source.size() != text.size()) {
+        if (!entry.parsed || !SameText(entry.source, text)) {
             entry.source = text;
             entry.value = parse(QByteArrayView(text));
             entry.parsed = true;

@@ -5,6 +5,7 @@
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/pixellines.h"
+#include "engine/samebuffer.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
 
@@ -494,9 +495,7 @@ public:
             std::vector<Indexed>& indexed = bucket.byCity;
             if (qsizetype(indexed.size()) <= index) indexed.resize(std::size_t(index) + 1);
             Indexed& entry = indexed[std::size_t(index)];
-            if (entry.line && entry.name.constData() == utf8.constData() &&
-                entry.name.size() == utf8.size())
-                return *entry.line;
+            if (entry.line && SameText(entry.name, utf8)) return *entry.line;
             MeasuredLine& line = Find(utf8);
             entry = {utf8, &line};
             return line;
@@ -599,14 +598,15 @@ void DrawPlaceLabels(TextSurface& surface, double w, double h) {
         const double sx = MapToScreenRotX(place->xlab, place->ylab);
         const double sy = MapToScreenRotY(place->xlab, place->ylab);
         std::vector<MeasuredLine>& lines = measures.Label(surface, size, place->name);
-        const double lh = std::trunc(measures.Height(surface, size));
+        const double height = measures.Height(surface, size);
+        const double lh = std::trunc(height);
         // The middle of the lines lies on the anchor.
         double y = sy - (double(qsizetype(lines.size()) - 1) * lh) / 2;
         for (MeasuredLine& line : lines) {
             const double half = line.width / 2;
             const double x = sx - half;
             if (x < w && sx + half > 0 && y < h && y + lh > 0 && !line.text.isEmpty())
-                surface.DrawText(line, x, y, measures.Height(surface, size), false);
+                surface.DrawText(line, x, y, height, false);
             y += lh;
         }
     }
