@@ -63,6 +63,20 @@ public:
         histories.clear();
         changes.clear();
         cursor = 0;
+        matched = false;
+    }
+
+    // The version of the table of texts that the kept histories were last found to match: while
+    // the table keeps it, ForEachKept gives what a walk would.
+    void MatchedAt(quint64 version) {
+        matchedVersion = version;
+        matched = true;
+    }
+    bool StillMatches(quint64 version) const { return matched && version == matchedVersion; }
+    template <typename Visit>
+    void ForEachKept(Visit visit) const {
+        for (const History& h : histories)
+            visit(h.id, h);
     }
 
     // Walking: after Restart, Next gives the kept history of each id that has a text, in
@@ -97,6 +111,8 @@ private:
     std::vector<History> histories;
     std::vector<Change> changes;
     std::size_t cursor = 0;
+    quint64 matchedVersion = 0;
+    bool matched = false;
     Key running = Key();
     bool dated = false;
 };

@@ -16,6 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,9 +78,6 @@ void ForEachFilled(const Table<QByteArray, N>& table, Visit& visit) {
     for (const QByteArray* text = first; text != last; ++text)
         if (!text->isEmpty() && !visit(qint64(text - first), *text)) return;
 }
-
-const auto forEachBorderHistory = [](auto visit) { ForEachFilled(atlas.borderEvents, visit); };
-const auto forEachAreaHistory = [](auto visit) { ForEachFilled(atlas.pointHistory, visit); };
 
 // The places and click names up to the first gap, those without entries too.
 const auto forEachPlaceHistory = [](auto visit) {
@@ -141,6 +141,29 @@ void EvaluateKept(Index& index, Walk walk, ParseEntries parseEntries, Begin begi
     WalkKept(index, walk, visit);
 }
 
+// The same for a kind read from the filled texts of one table: while the table keeps the version
+// at which its texts last matched, the kept histories are evaluated without a walk.
+template <typename Index, typename Table, typename ParseEntries, typename Begin, typename Visit>
+void EvaluateKeptTable(Index& index, const Table& table, ParseEntries parseEntries, Begin begin,
+                       Visit visit) {
+    static_assert(Table::versioned);
+    const quint64 version = table.Version();
+    const auto walk = [&](auto visitText) { ForEachFilled(table, visitText); };
+    if (index.StillMatches(version)) {
+        begin();
+        index.ForEachKept(visit);
+#ifndef NDEBUG
+        // Debug builds make sure that no write passed by the version: a reference to an entry
+        // kept and written later would.
+        if (!WalkKept(index, walk, [](qint64, const auto&) {}))
+            throw std::logic_error(std::string(table.name()) + " written without a new version");
+#endif
+        return;
+    }
+    EvaluateKept(index, walk, parseEntries, begin, visit);
+    index.MatchedAt(version);
+}
+
 // A border's state: 0 absent, 1 single, 2 double, from its level, the sum of the steps of its
 // entries in force.
 HistoryIndex<qint64, int> borderHistories(0);
@@ -165,7 +188,7 @@ std::vector<KeptBox> keptBoxes;  // by the index of the border's history
 
 const zonetype& KeptBorderBox(std::size_t index, qint64 borderId) {
     KeptBox& kept = keptBoxes.at(index);
-    const QByteArray& text = atlas.borderBoxText[borderId];
+    const QByteArray& text = std::as_const(atlas.borderBoxText)[borderId];
     if (!kept.parsed || !SameText(kept.source, text)) {
         kept.source = text;
         kept.box = ParseBorderBox(text);
@@ -181,18 +204,18 @@ void ComputeBorders(qint64 dateCode) {
         leftOut = 0;
         keptBoxes.resize(borderHistories.Size());
     };
-    EvaluateKept(borderHistories, forEachBorderHistory, parseBorderEvents, begin,
-                 [&](qint64 j, const auto& history) {
-                     const int state = borderHistories.StateAt(history, dateCode);
-                     if (state == 0) return;
-                     if (engine.activeBorderCount >= atlas.activeBorders.upperBound) {
-                         ++leftOut;  // the count stays at the list's capacity
-                         return;
-                     }
-                     const qint64 slot = ++engine.activeBorderCount;
-                     atlas.activeBorders[slot] = state > 1 ? -j : j;
-                     BorderBoxAt(slot).set(KeptBorderBox(borderHistories.IndexOf(history), j));
-                 });
+    EvaluateKeptTable(borderHistories, std::as_const(atlas.borderEvents), parseBorderEvents, begin,
+                      [&](qint64 j, const auto& history) {
+                          const int state = borderHistories.StateAt(history, dateCode);
+                          if (state == 0) return;
+                          if (engine.activeBorderCount >= atlas.activeBorders.upperBound) {
+                              ++leftOut;  // the count stays at the list's capacity
+                              return;
+                          }
+                          const qint64 slot = ++engine.activeBorderCount;
+                          atlas.activeBorders[slot] = state > 1 ? -j : j;
+                          BorderBoxAt(slot).set(KeptBorderBox(borderHistories.IndexOf(history), j));
+                      });
     ReportLeftOut("Error: too many active borders.", leftOut);
 }
 
@@ -224,18 +247,18 @@ void ComputeAreas(qint64 dateCode) {
         engine.activePointCount = 0;
         leftOut = 0;
     };
-    EvaluateKept(areaHistories, forEachAreaHistory, parseAreaHistory, begin,
-                 [&](qint64 k, const auto& history) {
-                     const AreaState state = areaHistories.StateAt(history, dateCode);
-                     if (!state.present) return;
-                     if (engine.activePointCount >= atlas.activePoints.upperBound) {
-                         ++leftOut;
-                         return;
-                     }
-                     const qint64 slot = ++engine.activePointCount;
-                     atlas.activePoints[slot] = k;
-                     atlas.activePointValue[slot] = state.value;
-                 });
+    EvaluateKeptTable(areaHistories, std::as_const(atlas.pointHistory), parseAreaHistory, begin,
+                      [&](qint64 k, const auto& history) {
+                          const AreaState state = areaHistories.StateAt(history, dateCode);
+                          if (!state.present) return;
+                          if (engine.activePointCount >= atlas.activePoints.upperBound) {
+                              ++leftOut;
+                              return;
+                          }
+                          const qint64 slot = ++engine.activePointCount;
+                          atlas.activePoints[slot] = k;
+                          atlas.activePointValue[slot] = state.value;
+                      });
     ReportLeftOut("Error: too many active points.", leftOut);
 }
 

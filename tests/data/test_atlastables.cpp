@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -100,3 +101,40 @@ TEST(ZoneTypeTest, SetCopiesTheFourEdgesAndLeavesTheArgument) {
 }
 
 }  // namespace
+
+// A table of texts gets a new version from every access that could write and from every move,
+// and keeps it through reads.
+TEST_F(AtlasTablesTest, ATextTableHasANewVersionAfterEveryWayToWrite) {
+    using Texts = Table<QByteArray, 3>;
+    Texts table("texts");
+    Texts other("other");
+    const struct {
+        const char* name;
+        void (*write)(Texts& table, Texts& other);
+    } ways[] = {
+        {"operator[]", [](Texts& t, Texts&) { t[1] = "a"; }},
+        {"begin", [](Texts& t, Texts&) { *t.begin() = "b"; }},
+        {"end", [](Texts& t, Texts&) { t.end()[-1] = "c"; }},
+        {"range for",
+         [](Texts& t, Texts&) {
+             for (QByteArray& text : t)
+                 text.clear();
+         }},
+        {"moved in", [](Texts& t, Texts& o) { t = std::move(o); }},
+        {"moved out", [](Texts& t, Texts& o) { o = std::move(t); }},
+        {"swapped", [](Texts& t, Texts& o) { std::swap(t, o); }},
+    };
+    for (const auto& way : ways) {
+        const quint64 before = table.Version();
+        const quint64 otherBefore = other.Version();
+        EXPECT_NE(before, otherBefore) << way.name;
+        way.write(table, other);
+        EXPECT_NE(table.Version(), before) << way.name;
+        EXPECT_NE(table.Version(), otherBefore) << way.name << ": not the other's version";
+    }
+    const quint64 read = table.Version();
+    const Texts& constant = table;
+    EXPECT_TRUE(constant[1].isEmpty());
+    EXPECT_EQ(std::count(constant.begin(), constant.end(), QByteArray("x")), 0);
+    EXPECT_EQ(table.Version(), read) << "reads keep the version";
+}

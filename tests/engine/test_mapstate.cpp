@@ -17,9 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -245,6 +248,88 @@ TEST_F(MapStateTest, HistoriesEditedBetweenJumpsAreReadAgain) {
     At(1450.0);
     EXPECT_TRUE(ActiveBorders().empty());
     EXPECT_TRUE(ActiveAreas().empty());
+}
+
+// The ways a history table can be written between two jumps, each of which the next jump must
+// see: the jump reads the histories of an unchanged table without looking at its texts.
+enum class WriteWay { Index, Begin, RangeFor, Fill, MovedIn, Swapped, Reset };
+
+template <typename Texts>
+void WriteHistory(WriteWay way, Texts& table, qint64 id, const QByteArray& text) {
+    switch (way) {
+        case WriteWay::Index:
+            table[id] = text;
+            return;
+        case WriteWay::Begin:
+            table.begin()[id] = text;
+            return;
+        case WriteWay::RangeFor:  // as the fuzz targets clear their tables
+            for (QByteArray& entry : table)
+                if (&entry == &std::as_const(table)[id]) entry = text;
+            return;
+        case WriteWay::Fill:
+            std::fill_n(table.begin() + id, 1, text);
+            return;
+        case WriteWay::MovedIn:
+        case WriteWay::Swapped: {
+            Texts other(table.name());
+            std::copy(std::as_const(table).begin(), std::as_const(table).end(), other.begin());
+            other[id] = text;
+            if (way == WriteWay::MovedIn)
+                table = std::move(other);
+            else
+                std::swap(table, other);
+            return;
+        }
+        case WriteWay::Reset:
+            break;
+    }
+}
+
+TEST_F(MapStateTest, EveryWayToWriteAHistoryTableIsSeenByTheNextJump) {
+    const struct {
+        const char* name;
+        WriteWay way;
+    } ways[] = {{"assigned by index", WriteWay::Index},
+                {"through begin()", WriteWay::Begin},
+                {"in a range for", WriteWay::RangeFor},
+                {"by an algorithm", WriteWay::Fill},
+                {"a table moved in", WriteWay::MovedIn},
+                {"swapped with a table", WriteWay::Swapped},
+                {"all tables reset and filled", WriteWay::Reset}};
+    for (const auto& w : ways) {
+        ResetAtlasTables();
+        atlas.borderEvents[5] = "i14000";
+        atlas.pointHistory[7] = "14000,3";
+        At(1450.0);
+        At(1450.0);  // from the kept histories
+        ASSERT_EQ(ActiveBorders(), (std::vector<qint64>{5})) << w.name;
+        ASSERT_EQ(ActiveAreas(), (std::vector<std::pair<qint64, qint64>>{{7, 3}})) << w.name;
+        if (w.way == WriteWay::Reset) {
+            ResetAtlasTables();
+            atlas.borderEvents[5] = "s14000";
+            atlas.pointHistory[7] = "14000,4";
+        }
+        WriteHistory(w.way, atlas.borderEvents, 5, "s14000");
+        WriteHistory(w.way, atlas.pointHistory, 7, "14000,4");
+        EXPECT_NO_THROW(At(1450.0)) << w.name << ": a write the version missed";
+        EXPECT_EQ(ActiveBorders(), (std::vector<qint64>{-5})) << w.name;
+        EXPECT_EQ(ActiveAreas(), (std::vector<std::pair<qint64, qint64>>{{7, 4}})) << w.name;
+    }
+}
+
+// A reference to an entry kept past a jump and written later passes by the table's version; the
+// jump of a debug build finds such a write.
+TEST_F(MapStateTest, AWriteThroughAKeptReferenceIsFoundInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds only";
+#else
+    QByteArray& kept = atlas.pointHistory[7];
+    kept = "14000,3";
+    At(1450.0);
+    kept = "14000,4";
+    EXPECT_THROW(At(1450.0), std::logic_error);
+#endif
 }
 
 // The test atlas loaded after a jump with one history of its area file replaced, as a reload of
