@@ -1,6 +1,33 @@
 #include "engine/clickname.h"
 
 #include "data/atlastables.h"
+#include "engine/samebuffer.h"
+
+#include <vector>
+
+namespace {
+
+// The click name last made for each index and the name it was made from: every jump sets them
+// all, mostly from the names they were made from before.
+struct KeptClickName {
+    QByteArray source;
+    QByteArray text;
+    bool made = false;
+};
+std::vector<KeptClickName> keptNames;
+
+const QByteArray& MadeClickName(qint64 index, const QByteArray& name) {
+    if (keptNames.empty()) keptNames.resize(std::size_t(atlas.clickNames.size()));
+    KeptClickName& kept = keptNames[std::size_t(index)];
+    if (!kept.made || !SameText(kept.source, name)) {
+        kept.source = name;
+        kept.text = ClickNameText(name);
+        kept.made = true;
+    }
+    return kept.text;
+}
+
+}  // namespace
 
 QByteArray ClickNameText(QByteArrayView name) {
     QByteArray text = name.toByteArray();
@@ -20,5 +47,5 @@ void SetClickName(qint64 index, qint64 ref) {
     } else if (ref >= -atlas.people.upperBound) {  // negating a larger magnitude could overflow
         if (const peopletype* person = RecordAt(atlas.people, -ref)) name = &person->name;
     }
-    if (name) clickName->name = ClickNameText(*name);
+    if (name) clickName->name = MadeClickName(index, *name);
 }

@@ -67,6 +67,36 @@ TEST_F(SetClickNameTest, AReferenceWithoutARecordChangesNothing) {
     }
 }
 
+// A click name made once is kept for the next time; a name it was made from that changed in any
+// way makes it anew.
+TEST_F(SetClickNameTest, AChangedNameIsMadeAgain) {
+    const struct {
+        const char* what;
+        void (*edit)();
+        const char* shown;
+    } cases[] = {
+        {"nothing changed", [] {}, "Lan"},
+        {"the place renamed", [] { atlas.places[3]->name = "Gaul"; }, "Gaul"},
+        {"the place's name edited in place", [] { atlas.places[3]->name[0] = 'M'; }, "Man"},
+        {"the place replaced",
+         [] {
+             atlas.places[3] = std::make_shared<placetype>();
+             atlas.places[3]->name = "Rus";
+         },
+         "Rus"},
+        {"the click name overwritten", [] { atlas.clickNames[4]->name = "x"; }, "Lan"},
+        {"the name emptied", [] { atlas.places[3]->name.clear(); }, ""},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SetClickName(4, 3);
+        ASSERT_EQ(Name(), "Lan") << c.what;
+        c.edit();
+        SetClickName(4, 3);
+        EXPECT_EQ(Name(), c.shown) << c.what;
+    }
+}
+
 TEST_F(SetClickNameTest, AnIndexWithoutAClickNameIsSkipped) {
     SetClickName(5, 3);
     SetClickName(-1, 3);
