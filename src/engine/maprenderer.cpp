@@ -7,6 +7,7 @@
 #include "engine/maphost.h"
 #include "engine/parsedgeometry.h"
 #include "engine/pixellines.h"
+#include "engine/seedpixels.h"
 #include "engine/textlayer.h"
 #include "engine/viewtransform.h"
 #include "platform/indexpicture.h"
@@ -355,34 +356,19 @@ bool DrawBorderOn(Surface& surface, qint64 borderId, double gapLength, typename 
     return true;
 }
 
+// Fills an area from each of its seed pixels that is not yet in its colour nor on a line. The
+// pixels are asked for from memory at once: the seeds of a render are scattered over the whole
+// picture, and reading them one by one waits for each.
 template <typename Surface>
-bool FillSeeds(Surface& surface, qint64 pointId, typename Surface::Key key, double maxX,
-               double maxY) {
-    // The seeds on the picture first, each pixel asked for from memory at once: the seeds of a
-    // render are scattered over the whole picture, and reading them one by one waits for each.
-    static thread_local std::vector<std::pair<qint64, qint64>> at;
-    at.clear();
+bool FillSeeds(Surface& surface, const std::vector<SeedPixel>& pixels, typename Surface::Key key) {
     const auto& grid = surface.Grid();
-    const MapToScreenRot screen;
-    const AreaSeedList& list = AreaSeedsWithBox(pointId);
-    // Seen from afar most seeds are too small to count, many areas all of theirs.
-    const double scale = view.scale;
-    if (scale >= 0 && !(scale * list.maxSize > 0.05)) return false;
-    for (const SeedPoint& seed : list.seeds) {
-        if (!(scale * seed.size > 0.05)) continue;
-        const ScreenPoint s{screen.X(seed.x, seed.y), screen.Y(seed.x, seed.y)};
-        if (!(s.x >= 0 && s.x <= maxX && s.y >= 0 && s.y <= maxY)) continue;
-        const qint64 px = TruncatePixel(s.x);
-        const qint64 py = TruncatePixel(s.y);
-        if (px >= grid.width || py >= grid.height) continue;
-        at.emplace_back(px, py);
-        __builtin_prefetch(grid.bits + py * grid.stride + px);
-    }
+    for (const SeedPixel& p : pixels)
+        __builtin_prefetch(grid.bits + p.y * grid.stride + p.x);
     bool filled = false;
-    for (const auto& [x, y] : at) {
-        const auto here = surface.At(x, y);
+    for (const SeedPixel& p : pixels) {
+        const auto here = surface.At(p.x, p.y);
         if (here == key || surface.IsLine(here)) continue;
-        surface.Flood(int(x), int(y), key);
+        surface.Flood(p.x, p.y, key);
         filled = true;
     }
     return filled;
@@ -413,16 +399,19 @@ void DrawBorders(Surface& surface) {
 template <typename Surface>
 void FillAreas(Surface& surface) {
     const qint64 count = ActivePointCount();
-    const double maxX = double(surface.Grid().width - 1);
-    const double maxY = double(surface.Grid().height - 1);
+    const auto& grid = surface.Grid();
+    const SeedView seedView =
+        CurrentSeedView(double(grid.width - 1), double(grid.height - 1), grid.width, grid.height);
+    // At a view seen before most areas have their seed pixels kept; at a new one their seeds
+    // are projected.
+    const auto prefetch = seedView.fresh ? PrefetchAreaSeeds : PrefetchAreaSeedPixels;
     for (qint64 l = 1; l <= count; ++l) {
         if (l + 2 * prefetchDistance <= count)
-            PrefetchAreaSeeds(atlas.activePoints[l + 2 * prefetchDistance], false);
-        if (l + prefetchDistance <= count)
-            PrefetchAreaSeeds(atlas.activePoints[l + prefetchDistance], true);
+            prefetch(atlas.activePoints[l + 2 * prefetchDistance], false);
+        if (l + prefetchDistance <= count) prefetch(atlas.activePoints[l + prefetchDistance], true);
         const qint64 index = atlas.activePointValue[l];
         if (!IsPaletteIndex(index)) continue;
-        FillSeeds(surface, atlas.activePoints[l], surface.AreaKey(index), maxX, maxY);
+        FillSeeds(surface, AreaSeedPixels(atlas.activePoints[l], seedView), surface.AreaKey(index));
     }
 }
 
@@ -457,7 +446,9 @@ bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
 
 bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY) {
     RgbSurface surface(pic);
-    return FillSeeds(surface, pointId, c, maxX, maxY);
+    const auto& grid = surface.Grid();
+    return FillSeeds(
+        surface, AreaSeedPixels(pointId, CurrentSeedView(maxX, maxY, grid.width, grid.height)), c);
 }
 
 bool RepairSeams(Picture& pic, const zonetype& rect) {

@@ -531,6 +531,55 @@ TEST_F(MapRendererTest, ChangedGeometryIsParsedAgain) {
     ExpectProbes(*Render(10, 6), {{"first path", 4, 2, land}, {"second path", 4, 4, black}});
 }
 
+// The seed pixels of a render are kept for the next one at the same view; a changed seed text,
+// view or picture size, or the bounds of a single fill, work them out again.
+TEST_F(MapRendererTest, KeptSeedPixelsServeOnlyTheirTextViewAndPicture) {
+    const struct {
+        const char* name;
+        void (*change)();
+        int height;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"nothing changed", [] {}, 10, {{"below", 2, 8, green}, {"above", 2, 2, land}}},
+        {"the text replaced",
+         [] { atlas.pointSeeds[1] = "1:2,2,1"; },
+         10,
+         {{"below", 2, 8, land}, {"above", 2, 2, green}}},
+        {"the text edited in place",
+         [] { atlas.pointSeeds[1][4] = '2'; },
+         10,
+         {{"below", 2, 8, land}, {"above", 2, 2, green}}},
+        {"the view moved the seed off the picture",
+         [] { view.viewScreenY = 4; },
+         10,
+         {{"below", 2, 9, black}, {"above", 2, 2, land}}},
+        {"a picture too small for the seed",
+         [] {},
+         7,
+         {{"below", 2, 6, land}, {"above", 2, 2, land}}},
+    };
+    for (const auto& c : cases) {
+        ClearMap();
+        UseView(1.0);
+        AddBorder(1, "0,5 9,5");
+        AddArea(1, 3, "1:2,7,1");
+        Render(10, 10);
+        c.change();
+        ExpectProbes(*Render(10, c.height), c.probes, std::string(c.name) + ": ");
+    }
+
+    // A seed half a pixel beyond the last column fills only where the bounds take it in.
+    ClearMap();
+    UseView(0.5);
+    AddArea(1, 3, "1:19,4,4");
+    for (int round = 0; round < 2; ++round) {
+        auto pic = Render(10, 4);
+        EXPECT_EQ(Rgb(pic->GetPixel(9, 2)), Rgb(land)) << "a render, round " << round;
+        EXPECT_TRUE(FillAreaSeeds(*pic, 1, green, 10.0, 10.0)) << "a fill, round " << round;
+        EXPECT_EQ(Rgb(pic->GetPixel(9, 2)), Rgb(green)) << "a fill, round " << round;
+    }
+}
+
 class SeamRepairTest : public MapRendererTest {};
 
 // The picture filled with outsideColour, the rectangle (3, 3)-(6, 6) with insideColour.
