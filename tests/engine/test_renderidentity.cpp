@@ -156,6 +156,23 @@ TEST_F(RenderIdentityTest, ARenderForANewDateFromTheBaseCacheDrawsEveryPixelAsTh
     }
 }
 
+// What a render keeps for its view serves a view taken up again after another, also when the
+// date changed in between.
+TEST_F(RenderIdentityTest, ViewsTakenUpAgainDrawAsThePlainOne) {
+    const struct {
+        int view;
+        double date;
+    } steps[] = {{0, 1520.0}, {4, 1520.0}, {0, 1958.0}, {4, 1000.0}, {1, 1958.0}, {0, 1520.0}};
+    for (const auto& step : steps) {
+        const ViewCase& v = viewCases[step.view];
+        UseView(v);
+        view.curDate = step.date;
+        ComputeMapState();
+        ExpectSame(std::string(v.name) + ", " + std::to_string(step.date));
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
 // The colours of a map state that the renderer draws through a table of one byte per colour:
 // more colours than a byte holds send it back to drawing on the picture itself, and area colours
 // that repeat the ground's, the water's and the lines' must behave as those do.
