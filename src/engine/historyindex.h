@@ -67,7 +67,7 @@ public:
     }
 
     // The version of the table of texts that the kept histories were last found to match: while
-    // the table keeps it, ForEachKept gives what a walk would.
+    // the table keeps it, ForEachKept gives what a walk of its filled texts would.
     void MatchedAt(quint64 version) {
         matchedVersion = version;
         matched = true;
