@@ -52,8 +52,18 @@ inline __m128i BlendPair(__m128i d, __m128i pen, __m128i a) {
 }
 #endif
 
+// Varied in every byte, the alpha too: a shadow's clear pixels have none.
 QRgb CheckBackground(int x, int y) {
-    return 0xFF000000u | ((quint32(x) * 0x2B6D3Fu + quint32(y) * 0x1D0F95u) & 0xFFFFFFu);
+    return quint32(x) * 0x9E2B6D3Fu + quint32(y) * 0x611D0F95u;
+}
+
+// Whether the two hold the same 32 bits in every pixel (QImage's own comparison skips alpha).
+bool SameBits(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y),
+                        std::size_t(a.width()) * sizeof(QRgb)) != 0)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -164,7 +174,7 @@ GlyphMasks::Entry GlyphMasks::Learn(quint32 glyph, int fraction) const {
     Blend(mask, originX + mask.left, originY + mask.top, checkColour,
           reinterpret_cast<QRgb*>(blended.bits()), blended.bytesPerLine() / qsizetype(sizeof(QRgb)),
           w, h);
-    entry.usable = painted == blended;
+    entry.usable = SameBits(painted, blended);
     return entry;
 }
 

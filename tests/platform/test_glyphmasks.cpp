@@ -8,16 +8,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int side = 48;
 
+// Colours in every channel; the lower half without alpha, as a shadow's clear pixels are.
 QImage Background() {
     QImage image(side, side, QImage::Format_RGB32);
-    for (int y = 0; y < side; ++y)
+    for (int y = 0; y < side; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < side; ++x)
-            image.setPixel(x, y, 0xFF000000u | ((x * 0x050A0Fu + y * 0x0F0905u) & 0xFFFFFFu));
+            row[x] =
+                (y < side / 2 ? 0xFF000000u : 0u) | ((x * 0x050A0Fu + y * 0x0F0905u) & 0xFFFFFFu);
+    }
     return image;
+}
+
+bool SameBits(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0)
+            return false;
+    return true;
 }
 
 // A glyph blended from its mask sets the pixels that the painter sets when it draws the glyph
@@ -62,7 +75,7 @@ TEST(GlyphMasksTest, BlendsAsThePainterDrawsAGlyph) {
                         GlyphMasks::Blend(*mask, place.x + mask->left, place.baseline + mask->top,
                                           colour, reinterpret_cast<QRgb*>(blended.bits()), side,
                                           side, side);
-                        EXPECT_TRUE(painted == blended)
+                        EXPECT_TRUE(SameBits(painted, blended))
                             << place.name << ", glyph " << glyph << ", size " << size
                             << ", fraction " << fraction << (antialias ? "" : ", not smoothed");
                         ASSERT_FALSE(HasFailure());
