@@ -152,11 +152,12 @@ GlyphMasks::Entry GlyphMasks::Learn(quint32 glyph, int fraction) const {
         mask.top = y1 - originY;
         mask.width = x2 - x1 + 1;
         mask.height = y2 - y1 + 1;
-        mask.coverage.resize(std::size_t(mask.width) * std::size_t(mask.height));
+        mask.stride = (mask.width + 3) & ~3;
+        mask.coverage.resize(std::size_t(mask.stride) * std::size_t(mask.height));
         for (int y = 0; y < mask.height; ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(white.constScanLine(y1 + y)) + x1;
             for (int x = 0; x < mask.width; ++x)
-                mask.coverage[std::size_t(y) * std::size_t(mask.width) + std::size_t(x)] =
+                mask.coverage[std::size_t(y) * std::size_t(mask.stride) + std::size_t(x)] =
                     uchar(row[x] & 0xFF);
         }
     }
@@ -189,11 +190,12 @@ void GlyphMasks::Blend(const Mask& mask, int x, int y, QRgb colour, QRgb* rows, 
     const __m128i pen = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
 #endif
     for (int r = r1; r < r2; ++r) {
-        const uchar* coverage = mask.coverage.data() + std::size_t(r) * std::size_t(mask.width);
+        const uchar* coverage = mask.coverage.data() + std::size_t(r) * std::size_t(mask.stride);
         QRgb* to = rows + qsizetype(y + r) * stride + x;
         int c = c1;
 #ifdef __SSE2__
-        for (; c + 4 <= c2; c += 4) {
+        // Past its width a row's coverage is 0, which leaves a pixel as it is.
+        for (; c < c2 && c + 4 <= mask.stride && c + 4 <= width - x; c += 4) {
             quint32 four;
             std::memcpy(&four, coverage + c, sizeof four);
             if (four == 0) continue;

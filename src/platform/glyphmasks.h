@@ -20,7 +20,8 @@ public:
         int top = 0;
         int width = 0;
         int height = 0;
-        std::vector<uchar> coverage;  // row by row
+        int stride = 0;               // from one row to the next, a multiple of 4
+        std::vector<uchar> coverage;  // row by row, 0 past the width
     };
 
     // The masks of the font as a painter with that antialiasing draws it; none where the painter
