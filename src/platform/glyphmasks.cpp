@@ -52,18 +52,30 @@ inline __m128i BlendPair(__m128i d, __m128i pen, __m128i a) {
 }
 #endif
 
+// The painter's place for a glyph within a pixel across, from the fraction of the pixel in 64ths:
+// with a 64th added, in quarters (the last 64th goes to the next pixel's first quarter, 4).
+constexpr int PlaceInPixel(int fraction) {
+    return (fraction + 1) >> 4;
+}
+// The first and the last fraction of a place.
+constexpr int FirstFraction(int place) {
+    int fraction = 0;
+    while (fraction < 63 && PlaceInPixel(fraction) < place)
+        ++fraction;
+    return fraction;
+}
+constexpr int LastFraction(int place) {
+    int fraction = 63;
+    while (fraction > 0 && PlaceInPixel(fraction) > place)
+        --fraction;
+    return fraction;
+}
+static_assert(PlaceInPixel(14) == 0 && PlaceInPixel(15) == 1 && PlaceInPixel(63) == 4);
+static_assert(FirstFraction(1) == 15 && LastFraction(3) == 62 && FirstFraction(4) == 63);
+
 // Varied in every byte, the alpha too: a shadow's clear pixels have none.
 QRgb CheckBackground(int x, int y) {
     return quint32(x) * 0x9E2B6D3Fu + quint32(y) * 0x611D0F95u;
-}
-
-// Whether the two hold the same 32 bits in every pixel (QImage's own comparison skips alpha).
-bool SameBits(const QImage& a, const QImage& b) {
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y),
-                        std::size_t(a.width()) * sizeof(QRgb)) != 0)
-            return false;
-    return true;
 }
 
 }  // namespace
@@ -89,9 +101,9 @@ std::shared_ptr<GlyphMasks> GlyphMasks::Of(const QRawFont& font, bool antialias)
 
 const GlyphMasks::Mask* GlyphMasks::Find(quint32 glyph, int x64) {
     if (glyph > maxGlyph) return nullptr;
-    // The painter's place for a glyph: the fraction of the pixel, plus a 64th, in quarters.
     const int fraction = x64 & 63;
-    const std::size_t slot = std::size_t(glyph) * placesInPixel + std::size_t((fraction + 1) >> 4);
+    const std::size_t slot =
+        std::size_t(glyph) * placesInPixel + std::size_t(PlaceInPixel(fraction));
     if (slot >= byGlyph.size()) byGlyph.resize((std::size_t(glyph) + 1) * placesInPixel, nullptr);
     const Entry*& entry = byGlyph[slot];
     if (!entry) {
@@ -116,25 +128,36 @@ GlyphMasks::Entry GlyphMasks::Learn(quint32 glyph, int fraction) const {
     const int h = int(std::ceil(area.bottom())) + originY;
     if (w > maxLearnSide || h > maxLearnSide) return entry;
 
-    QGlyphRun run;
-    run.setRawFont(font);
-    run.setGlyphIndexes({glyph});
-    run.setPositions({QPointF()});
-    const QPointF at(originX + fraction / 64.0, originY);
-    auto draw = [&](QImage& image, QRgb pen) {
-        QPainter painter(&image);
+    // One picture, one painter: the glyph in white on black for its coverage, then in a colour
+    // over a varied background at the first and the last place within a pixel that share the
+    // mask, each in a panel of its own.
+    const int place = PlaceInPixel(fraction);
+    const int checks[] = {FirstFraction(place), LastFraction(place)};
+    QImage panels(3 * w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(panels.scanLine(y));
+        std::fill(row, row + w, 0xFF000000u);
+        for (int x = 0; x < w; ++x)
+            row[w + x] = row[2 * w + x] = CheckBackground(x, y);
+    }
+    {
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF()});
+        QPainter painter(&panels);
         painter.setRenderHint(QPainter::TextAntialiasing, antialias);
-        painter.setPen(QColor::fromRgb(pen));
-        painter.drawGlyphRun(at, run);
-    };
+        painter.setPen(QColor::fromRgb(0xFFFFFFu));
+        painter.drawGlyphRun(QPointF(originX + fraction / 64.0, originY), run);
+        painter.setPen(QColor::fromRgb(checkColour));
+        for (int k = 0; k < 2; ++k)
+            painter.drawGlyphRun(QPointF((k + 1) * w + originX + checks[k] / 64.0, originY), run);
+    }
 
-    // White on black: each pixel's grey is its coverage.
-    QImage white(w, h, QImage::Format_RGB32);
-    white.fill(0xFF000000u);
-    draw(white, 0xFFFFFFFFu);
+    // Each pixel's grey is its coverage.
     int x1 = w, y1 = h, x2 = -1, y2 = -1;
     for (int y = 0; y < h; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(white.constScanLine(y));
+        const QRgb* row = reinterpret_cast<const QRgb*>(panels.constScanLine(y));
         for (int x = 0; x < w; ++x) {
             const QRgb p = row[x] & 0xFFFFFFu;
             if (p == 0) continue;
@@ -155,27 +178,27 @@ GlyphMasks::Entry GlyphMasks::Learn(quint32 glyph, int fraction) const {
         mask.stride = (mask.width + 3) & ~3;
         mask.coverage.resize(std::size_t(mask.stride) * std::size_t(mask.height));
         for (int y = 0; y < mask.height; ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(white.constScanLine(y1 + y)) + x1;
+            const QRgb* row = reinterpret_cast<const QRgb*>(panels.constScanLine(y1 + y)) + x1;
             for (int x = 0; x < mask.width; ++x)
                 mask.coverage[std::size_t(y) * std::size_t(mask.stride) + std::size_t(x)] =
                     uchar(row[x] & 0xFF);
         }
     }
 
-    // The painter's pixels of a colour over a varied background are the mask's blend, or the
-    // painter blends otherwise here (a gamma step, coloured glyphs) and keeps the text.
-    QImage painted(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(painted.scanLine(y));
+    // The painter's pixels are the mask's blend, or the painter blends otherwise here (a gamma
+    // step, coloured glyphs, other places within a pixel) and keeps the text.
+    std::vector<QRgb> blended(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            row[x] = CheckBackground(x, y);
+            blended[std::size_t(y) * std::size_t(w) + std::size_t(x)] = CheckBackground(x, y);
+    Blend(mask, originX + mask.left, originY + mask.top, checkColour, blended.data(), w, w, h);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(panels.constScanLine(y));
+        const QRgb* want = blended.data() + std::size_t(y) * std::size_t(w);
+        for (int k = 1; k <= 2; ++k)
+            if (std::memcmp(row + k * w, want, std::size_t(w) * sizeof(QRgb)) != 0) return entry;
     }
-    QImage blended = painted.copy();
-    draw(painted, checkColour);
-    Blend(mask, originX + mask.left, originY + mask.top, checkColour,
-          reinterpret_cast<QRgb*>(blended.bits()), blended.bytesPerLine() / qsizetype(sizeof(QRgb)),
-          w, h);
-    entry.usable = SameBits(painted, blended);
+    entry.usable = true;
     return entry;
 }
 

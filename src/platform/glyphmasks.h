@@ -34,8 +34,6 @@ public:
     // it; null where the painter's pixels would not be the mask's blend (then it draws the text).
     const Mask* Find(quint32 glyph, int x64);
 
-    qsizetype Bytes() const { return bytes; }
-
     // Blends a mask in the colour (0xFFRRGGBB) onto pixels with the mask's first pixel at (x, y),
     // as the painter does, inside width by height.
     static void Blend(const Mask& mask, int x, int y, QRgb colour, QRgb* rows, qsizetype stride,
