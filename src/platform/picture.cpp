@@ -1,5 +1,6 @@
 #include "platform/picture.h"
 
+#include "platform/glyphmasks.h"
 #include "platform/spanfill.h"
 
 #include <QFont>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #ifdef __linux__
@@ -241,6 +243,8 @@ void Picture::DrawText(const QString& text, double x, double baselineY) {
 namespace {
 
 constexpr double inkMargin = 2.0;
+// Glyphs farther from the picture than this are left to the painter.
+constexpr double maxBlendPlace = 1 << 20;
 
 // Text that a laid-out line may not place as the painter's own line does: characters that end a
 // line or control it, and text that runs right to left, whose order the two may settle otherwise.
@@ -310,11 +314,24 @@ ShapedText Picture::ShapeText(const QString& text) const {
         shaped.ink |= run.boundingRect().adjusted(-inkMargin, -inkMargin, inkMargin, inkMargin);
     }
     shaped.asGlyphs = true;
+    for (const QGlyphRun& run : std::as_const(shaped.runs)) {
+        std::shared_ptr<GlyphMasks> masks = GlyphMasks::Of(run.rawFont(), shaped.antialias);
+        if (!masks || run.overline() || run.underline() || run.strikeOut()) {
+            shaped.masked.clear();
+            shaped.masks.clear();
+            break;
+        }
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> offsets = run.positions();
+        for (qsizetype i = 0; i < std::min(glyphs.size(), offsets.size()); ++i)
+            shaped.masked.push_back({masks.get(), glyphs[i], offsets[i]});
+        shaped.masks.push_back(std::move(masks));
+    }
     return shaped;
 }
 
 void Picture::DrawShapedText(const ShapedText& shaped, double x, double baselineY) {
-    if (shaped.Empty()) return;
+    if (shaped.Empty() || BlendShapedText(shaped, x, baselineY)) return;
     std::optional<QPainter> own;
     QPainter& painter = textPainter ? *textPainter : own.emplace(&image);
     // Set only when they change: an open painter draws many labels in a row.
@@ -332,6 +349,36 @@ void Picture::DrawShapedText(const ShapedText& shaped, double x, double baseline
     const QPointF at(std::trunc(x * 64) / 64, std::trunc(baselineY * 64) / 64);
     for (const QGlyphRun& run : shaped.runs)
         painter.drawGlyphRun(at, run);
+}
+
+bool Picture::BlendShapedText(const ShapedText& shaped, double x, double baselineY) {
+    if (!shaped.asGlyphs || shaped.masks.size() != std::size_t(shaped.runs.size())) return false;
+    struct Placed {
+        const GlyphMasks::Mask* mask;
+        int x;
+        int y;
+    };
+    thread_local std::vector<Placed> placed;
+    placed.clear();
+    // As the painter places glyphs: the start cut toward zero to 64ths, as DrawShapedText gives
+    // it, plus each glyph's offset, cut toward zero to 64ths; a mask for each place within a
+    // pixel across, from the pixel that holds the position across and the nearest row.
+    const QPointF at(std::trunc(x * 64) / 64, std::trunc(baselineY * 64) / 64);
+    for (const ShapedText::MaskedGlyph& glyph : shaped.masked) {
+        const QPointF p = at + glyph.offset;
+        if (!(std::abs(p.x()) < maxBlendPlace && std::abs(p.y()) < maxBlendPlace)) return false;
+        const int x64 = int(p.x() * 64);
+        const int y64 = int(p.y() * 64);
+        const GlyphMasks::Mask* mask = glyph.masks->Find(glyph.index, x64);
+        if (!mask) return false;
+        placed.push_back({mask, (x64 >> 6) + mask->left, ((y64 + 32) >> 6) + mask->top});
+    }
+    const QRgb colour = 0xFF000000u | foreColor;
+    QRgb* const rows = PixelRows();
+    const qsizetype stride = RowStride();
+    for (const Placed& p : placed)
+        GlyphMasks::Blend(*p.mask, p.x, p.y, colour, rows, stride, Width(), Height());
+    return true;
 }
 
 double Picture::TextWidth(const QString& text) const {

@@ -92,6 +92,9 @@ public:
 private:
     explicit Picture(QImage decoded);
     const QFont& Font() const;
+    // Draws the glyphs of a shaped text from their masks; false, drawing nothing, when the
+    // painter is to draw them.
+    bool BlendShapedText(const ShapedText& shaped, double x, double baselineY);
     const QFontMetricsF& Metrics() const;
     // The font and its metrics are built once for each setting: text is measured and drawn often.
     template <typename T>

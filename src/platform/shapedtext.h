@@ -6,7 +6,11 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
+
+class GlyphMasks;
 
 // A text shaped once with a picture's text settings (Picture::ShapeText), to be drawn at many
 // places without shaping it again (Picture::DrawShapedText): its glyphs with their offsets from
@@ -31,5 +35,13 @@ private:
     // text right to left, an underline) keeps no glyphs and is drawn as text.
     bool asGlyphs = false;
     QList<QGlyphRun> runs;
+    // Every run's glyphs in order with their fonts' masks, when each may be blended from them.
+    struct MaskedGlyph {
+        GlyphMasks* masks;
+        quint32 index;
+        QPointF offset;
+    };
+    std::vector<MaskedGlyph> masked;
+    std::vector<std::shared_ptr<GlyphMasks>> masks;  // what masked points to
     QRectF ink;
 };

@@ -47,6 +47,7 @@ const TextCase textCases[] = {
     {"combining marks",
      "a\xCC\x81"
      "e\xCC\x88o\xCC\x82\xCC\x81"},
+    {"glyphs over each other", "W\xCC\x80\xCC\x81\xCC\x82\xCC\x83\xCC\x84 ff VA"},
     {"Greek",
      "\xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xBF\xCE\xBD\xCE\xAF\xCE\xBA\xCE\xB7"},
     {"polytonic Greek", "\xE1\xBC\x88\xCE\xB8\xE1\xBF\x86\xCE\xBD\xCE\xB1\xCE\xB9"},
@@ -61,8 +62,11 @@ const TextCase textCases[] = {
 
 // A shaped text draws the pixels that DrawText draws with the same settings, wherever it starts:
 // the painter places text to 64ths of a pixel, cut toward zero, also left of and above the picture.
+// The texts overlap each other and run over every edge of the picture.
 TEST(ShapedTextTest, DrawsWhatDrawTextDraws) {
-    const double sizes[] = {6, 9, 12, 18, 36};
+    const double sizes[] = {6, 9, 12, 18, 36, 80};
+    // Names in the map's colours, and colours with every channel apart.
+    const Color colours[] = {0x000000, 0x202020, 0xC81E64};
     for (const bool antialias : {true, false}) {
         for (const double size : sizes) {
             for (const TextCase& c : textCases) {
@@ -71,7 +75,6 @@ TEST(ShapedTextTest, DrawsWhatDrawTextDraws) {
                 Picture shaped(260, 90, land);
                 for (Picture* p : {&plain, &shaped}) {
                     AddSea(*p);
-                    p->SetForeColor(0x202020);
                     p->SetTextFont(QStringLiteral("Times"));
                     p->SetTextSize(size);
                     p->SetTextAntialias(antialias);
@@ -80,9 +83,14 @@ TEST(ShapedTextTest, DrawsWhatDrawTextDraws) {
                 // Settings changed after shaping do not change the shaped text.
                 shaped.SetTextSize(size + 5);
                 shaped.SetTextAntialias(!antialias);
-                for (int k = 0; k < 24; ++k) {
-                    const double x = -7.3 + k * 5.0173 + (k % 3) * 0.3 / 64;
-                    const double y = (k % 4 == 0 ? -3.7 : 40.77) + k * 0.4031;
+                for (int k = 0; k < 32; ++k) {
+                    const double x = k < 24 ? -7.3 + k * 5.0173 + (k % 3) * 0.3 / 64
+                                            : 260 - (k - 24) * 9.137 - 0.01;
+                    const double y = k >= 28   ? 90 + (k - 28) * 0.2437
+                                     : k >= 24 ? 40.5 + k / 64.0
+                                               : (k % 4 == 0 ? -3.7 : 40.77) + k * 0.4031;
+                    for (Picture* p : {&plain, &shaped})
+                        p->SetForeColor(colours[k % 3]);
                     plain.DrawText(text, x, y);
                     shaped.DrawShapedText(glyphs, x, y);
                 }
