@@ -4,10 +4,10 @@
 
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
-#include "data/changetokens.h"
 #include "data/colourloader.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
+#include "engine/incrementalredraw.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
 #include "engine/referencerenderer.h"
@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -272,8 +273,9 @@ TEST_F(RenderIdentityTest, CloseCityNamesDrawEveryPixelAsThePlainOne) {
 }
 
 // The caches turn the bytes of a render into colours only when read. Renders in a row that nobody
-// reads in between, jumps among them, an export between, and caches that the window replaced
-// while the old ones are still held must leave every cache as the plain render draws it.
+// reads in between, jumps among them, an export before the caches are read and a jump after it,
+// and caches that the window replaced while the old ones are still held must leave every cache
+// as the plain render draws it.
 TEST_F(RenderIdentityTest, CachesReadOnlyAfterLaterRendersHoldWhatThePlainRenderDrew) {
     const ViewCase& first = viewCases[1];
     const ViewCase& second = viewCases[4];  // of the same size
@@ -291,18 +293,24 @@ TEST_F(RenderIdentityTest, CachesReadOnlyAfterLaterRendersHoldWhatThePlainRender
     RenderMap(engine.mapPicture, true);
     view.curDate = 1000.0;
     RefreshMapForDate();
-    const auto exported = std::make_shared<Picture>(2 * second.width, second.height + 50);
-    RenderMap(exported, false);
     view.curDate = 2003.0;
     RefreshMapForDate();
     const Pictures last{engine.mapPicture, engine.mapCache, engine.baseCache};
+    // An export of the map's size in another view draws on bytes of its own all the same.
+    UseView(first);
+    const auto exported = std::make_shared<Picture>(first.width, first.height);
+    RenderMap(exported, false);
 
-    ExpectSameLayers(last, PlainRender(second.width, second.height), "the last render");
-    view.curDate = 1000.0;
-    ComputeMapState();
-    const auto plainExport = std::make_shared<Picture>(exported->Width(), exported->Height());
+    const auto plainExport = std::make_shared<Picture>(first.width, first.height);
     reference::RenderMap(plainExport, false);
     EXPECT_EQ(Compare(*exported, *plainExport).differing, 0) << "the export";
+    UseView(second);
+    ExpectSameLayers(last, PlainRender(second.width, second.height), "the last render");
+    // A jump after the export starts from the base layer kept before it.
+    engine.mapPicture = last.shown, engine.mapCache = last.cache, engine.baseCache = last.base;
+    view.curDate = 1000.0;
+    RefreshMapForDate();
+    ExpectSameLayers(last, PlainRender(second.width, second.height), "a jump after the export");
     UseView(first);
     view.curDate = 1520.0;
     ComputeMapState();
@@ -337,14 +345,12 @@ TEST_F(RenderIdentityTest, ACacheOfAnotherSizeAfterCachesThatWaitDrawsAsThePlain
 }
 
 // A step redraws the map cache in part from the base cache, both still waiting on the bytes of
-// the render or of the jump before it.
+// the render or of the jump before it. Rectangles queued as for vanishing borders make sure that
+// the first step restores some from the base cache.
 TEST_F(RenderIdentityTest, StepsAfterARenderOrAJumpRedrawAsAfterThePlainRender) {
     const ViewCase& v = viewCases[0];
     UseView(v);
-    // The tenth before the first after 1520.0 that changes the map.
-    qint64 code = 15200;
-    while (atlas.timeline[code + 1 - firstDateCode].isEmpty())
-        ++code;
+    constexpr qint64 code = 15599;  // the test atlas repaints a vanished border at 1560.0
     constexpr int steps = 3;
     auto run = [&](bool jump, bool plain) {
         std::vector<QImage> frames;
@@ -360,6 +366,8 @@ TEST_F(RenderIdentityTest, StepsAfterARenderOrAJumpRedrawAsAfterThePlainRender) 
             plain ? reference::RenderMap(engine.mapPicture, true)
                   : RenderMap(engine.mapPicture, true);
         }
+        for (qint64 slot = 1; slot <= std::min<qint64>(ActiveBorderCount(), 8); ++slot)
+            AddDirtyZone(slot);
         for (int i = 0; i < steps; ++i) {
             view.stepForward = true;
             view.curDate += 0.1;
