@@ -508,9 +508,9 @@ BaseLayerKey CurrentBaseKey(const Picture& pic) {
 
 // The byte pictures kept from render to render: the one the geometry is drawn on, the base layer
 // as it was last stored in a base cache, which a render for a new date starts from, and a spare
-// to draw on while the map cache still waits on the one drawn last. The base cache and the map
-// cache wait on these to turn them into colours when first read; a byte picture that a picture
-// waits on (it has more than one owner) is never drawn on.
+// to draw on while a picture still waits on the one drawn last. The base cache and the map cache
+// wait on these to turn them into colours when first read; a byte picture that a picture waits
+// on (it has more than one owner) is never drawn on.
 struct IndexedLayers {
     std::shared_ptr<IndexPicture> work;
     std::shared_ptr<IndexPicture> spare;
@@ -584,8 +584,8 @@ IndexPicture& Unshared(std::shared_ptr<IndexPicture>& p, int w, int h) {
     return *p;
 }
 
-// The byte picture for a render with caches to draw on: the map cache may still wait on the one
-// drawn last, and the spare is taken instead.
+// The byte picture for a render with caches to draw on. A map cache that the window replaced may
+// still wait on the one drawn last: the spare is taken then.
 std::shared_ptr<IndexPicture> WorkPicture(int w, int h) {
     if (indexed.work.use_count() > 1) std::swap(indexed.work, indexed.spare);
     Unshared(indexed.work, w, h);
@@ -597,6 +597,9 @@ std::shared_ptr<IndexPicture> WorkPicture(int w, int h) {
 void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const BaseLayerKey& key,
                          const ColourIndex& colours) {
     const int w = pic.Width(), h = pic.Height();
+    const std::shared_ptr<Picture>& cache = engine.mapCache;
+    // Drawn over whole at the end: the bytes it waits on may be drawn on instead.
+    if (withCaches && cache && cache.get() != &pic) cache->DropPending();
     // An export draws on one of its own: seldom, and of its own size.
     const std::shared_ptr<IndexPicture> drawn =
         withCaches ? WorkPicture(w, h) : std::make_shared<IndexPicture>(w, h);
@@ -626,7 +629,6 @@ void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const Bas
     FillAreas(surface);
     Picture* const target[] = {&pic};
     work.ExpandInto(target, colours.Pixels());
-    const std::shared_ptr<Picture>& cache = engine.mapCache;
     if (withCaches && cache && cache.get() != &pic) cache->ExpandLater(drawn, colours.Pixels());
     if (withCaches && cache && cache == base) indexed.baseCache.reset();  // now holds the map
 }
