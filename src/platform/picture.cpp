@@ -176,7 +176,7 @@ void Picture::DropPending() {
 }
 
 void Picture::ResolveNow() const {
-    // Taken first: the expansion writes the pixels through the plain accessors.
+    // Let go of as they become the pixels.
     const std::unique_ptr<Pending> taken = std::move(pending);
     taken->bytes->ExpandInto(reinterpret_cast<QRgb*>(image.bits()), RowStride(), taken->colours);
 }
