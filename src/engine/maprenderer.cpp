@@ -497,11 +497,15 @@ BaseLayerKey CurrentBaseKey(const Picture& pic) {
             a.seaColor,       a.lakeColor,      a.coastColor,     a.riverColor,     a.colorScheme};
 }
 
-// The byte pictures kept from render to render: the one the geometry is drawn on, and the base
-// layer as it was last stored in a base cache, which a render for a new date starts from.
+// The byte pictures kept from render to render: the one the geometry is drawn on, the base layer
+// as it was last stored in a base cache, which a render for a new date starts from, and a spare
+// to draw on while a picture still waits on the one drawn last. The base cache and the map cache
+// wait on these to turn them into colours when first read; a byte picture that a picture waits
+// on (it has more than one owner) is never drawn on.
 struct IndexedLayers {
-    std::unique_ptr<IndexPicture> work;
-    std::unique_ptr<IndexPicture> base;
+    std::shared_ptr<IndexPicture> work;
+    std::shared_ptr<IndexPicture> spare;
+    std::shared_ptr<IndexPicture> base;
     std::weak_ptr<Picture> baseCache;  // the base cache it was stored in; none: no base kept
     BaseLayerKey baseKey{};
 };
@@ -563,18 +567,34 @@ void DrawGeometryInColour(Picture& pic, bool withCaches, bool fromBase, const Ba
     if (withCaches) StoreCache(engine.mapCache, pic);
 }
 
+// p made a byte picture of w by h that no picture waits on: one still waited on is left to the
+// pictures that wait, and a new one made.
+IndexPicture& Unshared(std::shared_ptr<IndexPicture>& p, int w, int h) {
+    if (!p || p.use_count() > 1 || p->Width() != w || p->Height() != h)
+        p = std::make_shared<IndexPicture>(w, h);
+    return *p;
+}
+
+// The byte picture for a render with caches to draw on. A map cache that the window replaced may
+// still wait on the one drawn last: the spare is taken then.
+std::shared_ptr<IndexPicture> WorkPicture(int w, int h) {
+    if (indexed.work.use_count() > 1) std::swap(indexed.work, indexed.spare);
+    Unshared(indexed.work, w, h);
+    return indexed.work;
+}
+
 // The geometry drawn on a byte picture, a quarter of the memory for the fills to walk, and
 // turned into colours once at the end.
 void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const BaseLayerKey& key,
                          const ColourIndex& colours) {
     const int w = pic.Width(), h = pic.Height();
-    std::unique_ptr<IndexPicture> own;
-    if (!withCaches) {
-        own = std::make_unique<IndexPicture>(w, h);  // an export: seldom, and of its own size
-    } else if (!indexed.work || indexed.work->Width() != w || indexed.work->Height() != h) {
-        indexed.work = std::make_unique<IndexPicture>(w, h);
-    }
-    IndexPicture& work = own ? *own : *indexed.work;
+    const std::shared_ptr<Picture>& cache = engine.mapCache;
+    // Drawn over whole at the end: the bytes it waits on may be drawn on instead.
+    if (withCaches && cache && cache.get() != &pic) cache->DropPending();
+    // An export draws on one of its own: seldom, and of its own size.
+    const std::shared_ptr<IndexPicture> drawn =
+        withCaches ? WorkPicture(w, h) : std::make_shared<IndexPicture>(w, h);
+    IndexPicture& work = *drawn;
     IndexSurface surface(work, colours);
     const std::shared_ptr<Picture> base = engine.baseCache;
     if (fromBase) {
@@ -584,16 +604,13 @@ void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const Bas
         DrawGeographicFeatures(surface);
         FillWater(surface);
         if (withCaches) {
-            if (base && base.get() != &pic) {
-                Picture* const target[] = {base.get()};
-                work.ExpandInto(target, colours.Pixels());
-            }
             RecordBase(base, pic, key);
             indexed.baseCache.reset();
+            // Set only for a base cache of the picture's size, other than the picture.
             if (engine.baseCacheKey) {
-                if (!indexed.base || indexed.base->Width() != w || indexed.base->Height() != h)
-                    indexed.base = std::make_unique<IndexPicture>(w, h);
-                indexed.base->CopyFrom(work);
+                base->DropPending();  // it waits on the copy below next
+                Unshared(indexed.base, w, h).CopyFrom(work);
+                base->ExpandLater(indexed.base, colours.Pixels());
                 indexed.baseCache = base;
                 indexed.baseKey = key;
             }
@@ -601,9 +618,9 @@ void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const Bas
     }
     DrawBorders(surface);
     FillAreas(surface);
-    const std::shared_ptr<Picture>& cache = engine.mapCache;
-    Picture* const targets[] = {&pic, withCaches && cache.get() != &pic ? cache.get() : nullptr};
-    work.ExpandInto(targets, colours.Pixels());
+    Picture* const target[] = {&pic};
+    work.ExpandInto(target, colours.Pixels());
+    if (withCaches && cache && cache.get() != &pic) cache->ExpandLater(drawn, colours.Pixels());
     if (withCaches && cache && cache == base) indexed.baseCache.reset();  // now holds the map
 }
 

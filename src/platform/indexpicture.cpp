@@ -173,14 +173,25 @@ void IndexPicture::ExpandInto(std::span<Picture* const> targets,
             ExpandInto(targets.subspan(i), colours);
             break;
         }
-        rows[count] = t->PixelRows();
+        rows[count] = t->PixelRowsToOverwrite();
         strides[count] = t->RowStride();
         ++count;
     }
+    ExpandRows(rows, strides, count, colours);
+}
+
+void IndexPicture::ExpandInto(QRgb* rows, qsizetype stride,
+                              const std::array<QRgb, 256>& colours) const {
+    ExpandRows(&rows, &stride, 1, colours);
+}
+
+void IndexPicture::ExpandRows(QRgb* const* rows, const qsizetype* strides, std::size_t count,
+                              const std::array<QRgb, 256>& colours) const {
+    constexpr std::size_t most = 2;
     for (int y = 0; y < height && count > 0; ++y) {
         const quint8* from = pixels.get() + qsizetype(y) * width;
         QRgb* to[most];
-        for (std::size_t t = 0; t < count; ++t)
+        for (std::size_t t = 0; t < count && t < most; ++t)
             to[t] = rows[t] + qsizetype(y) * strides[t];
         if (count == 1)
             ExpandRow<1>(from, width, to, colours);

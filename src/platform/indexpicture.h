@@ -40,8 +40,13 @@ public:
 
     // Writes colours[v] for every pixel v into each target of this size (others are left alone).
     void ExpandInto(std::span<Picture* const> targets, const std::array<QRgb, 256>& colours) const;
+    // The same into the rows of pixels of this size, stride pixels apart.
+    void ExpandInto(QRgb* rows, qsizetype stride, const std::array<QRgb, 256>& colours) const;
 
 private:
+    void ExpandRows(QRgb* const* rows, const qsizetype* strides, std::size_t count,
+                    const std::array<QRgb, 256>& colours) const;
+
     int width;
     int height;
     std::unique_ptr<quint8[]> pixels;

@@ -1,6 +1,7 @@
 #include "platform/picture.h"
 
 #include "platform/glyphmasks.h"
+#include "platform/indexpicture.h"
 #include "platform/spanfill.h"
 
 #include <QFont>
@@ -135,6 +136,11 @@ void SetResolution(QImage& image) {
 
 }  // namespace
 
+struct Picture::Pending {
+    std::shared_ptr<const IndexPicture> bytes;
+    std::array<QRgb, 256> colours;
+};
+
 Picture::Picture(int width, int height, Color fill) : image(BlankImage(width, height)) {
     image.fill(0xFF000000u | (fill & colorMask));  // Qt leaves a new image uninitialised
     SetResolution(image);
@@ -161,6 +167,29 @@ std::unique_ptr<Picture> Picture::Scratch(int width, int height) {
         new Picture(QImage(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)));
 }
 
+void Picture::ExpandLater(std::shared_ptr<const IndexPicture> bytes,
+                          const std::array<QRgb, 256>& colours) {
+    if (!bytes || bytes->Width() != Width() || bytes->Height() != Height()) return;
+    pending = std::make_unique<Pending>(Pending{std::move(bytes), colours});
+}
+
+void Picture::DropPending() {
+    pending.reset();
+}
+
+void Picture::ResolveNow() const {
+    // Let go of as they become the pixels.
+    const std::unique_ptr<Pending> taken = std::move(pending);
+    taken->bytes->ExpandInto(reinterpret_cast<QRgb*>(image.bits()), RowStride(), taken->colours);
+}
+
+void Picture::PrepareWrite(qint64 x, qint64 y, qint64 w, qint64 h) {
+    if (x <= 0 && y <= 0 && x + w >= Width() && y + h >= Height())
+        DropPending();
+    else
+        Resolve();
+}
+
 const QFont& Picture::Font() const {
     if (!font) font.emplace(textStyle.Font());
     return *font;
@@ -173,12 +202,14 @@ const QFontMetricsF& Picture::Metrics() const {
 
 void Picture::FillRect(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
+    PrepareWrite(x, y, w, h);  // the colour is opaque
     QPainter painter(&image);
     painter.fillRect(QRect(x, y, w, h), QColor::fromRgb(foreColor));
 }
 
 void Picture::DrawRect(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
+    Resolve();
     QPainter painter(&image);
     const QColor c = QColor::fromRgb(foreColor);
     painter.fillRect(QRect(x, y, w, 1), c);
@@ -210,12 +241,16 @@ void Picture::DrawLine(int x1, int y1, int x2, int y2) {
 }
 
 void Picture::DrawPicture(const Picture& source, int x, int y) {
+    source.Resolve();
+    PrepareWrite(x, y, source.Width(), source.Height());  // every picture is opaque
     QPainter painter(&image);
     painter.drawImage(QPoint(x, y), source.image);
 }
 
 void Picture::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy,
                           int sw, int sh) {
+    source.Resolve();
+    Resolve();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(dx, dy, dw, dh), source.image, QRect(sx, sy, sw, sh));
@@ -224,7 +259,9 @@ void Picture::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh,
 Picture::~Picture() = default;
 
 void Picture::BeginTextRun() {
-    if (!textPainter) textPainter = std::make_unique<QPainter>(&image);
+    if (textPainter) return;
+    Resolve();
+    textPainter = std::make_unique<QPainter>(&image);
 }
 
 void Picture::EndTextRun() {
@@ -232,6 +269,7 @@ void Picture::EndTextRun() {
 }
 
 void Picture::DrawText(const QString& text, double x, double baselineY) {
+    Resolve();
     std::optional<QPainter> own;
     QPainter& painter = textPainter ? *textPainter : own.emplace(&image);
     painter.setRenderHint(QPainter::TextAntialiasing, textStyle.antialias);
@@ -331,7 +369,9 @@ ShapedText Picture::ShapeText(const QString& text) const {
 }
 
 void Picture::DrawShapedText(const ShapedText& shaped, double x, double baselineY) {
-    if (shaped.Empty() || BlendShapedText(shaped, x, baselineY)) return;
+    if (shaped.Empty()) return;
+    Resolve();
+    if (BlendShapedText(shaped, x, baselineY)) return;
     std::optional<QPainter> own;
     QPainter& painter = textPainter ? *textPainter : own.emplace(&image);
     // Set only when they change: an open painter draws many labels in a row.

@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QString>
 
+class IndexPicture;
 class QPainter;
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -36,7 +38,21 @@ public:
 
     int Width() const { return image.width(); }
     int Height() const { return image.height(); }
-    const QImage& Image() const { return image; }
+    const QImage& Image() const {
+        Resolve();
+        return image;
+    }
+
+    // Takes colours[v] for each byte v of bytes, a picture of this size, as its pixels, turned
+    // into them only when the picture is first read or drawn on, not at all when it is drawn over
+    // whole first: a cache that may never be read costs nothing. bytes must not change while the
+    // picture waits on them; their owner can tell from their count of owners. Bytes of another
+    // size leave the picture as it is. Not while a text run is open.
+    void ExpandLater(std::shared_ptr<const IndexPicture> bytes,
+                     const std::array<QRgb, 256>& colours);
+    // Lets go of the bytes waited on, unused, for a caller that draws the picture over whole
+    // next: until then its pixels hold nothing defined.
+    void DropPending();
 
     void SetForeColor(Color c) { foreColor = c & colorMask; }
     Color ForeColor() const { return foreColor; }
@@ -71,15 +87,25 @@ public:
     // Pixel surface. Outside the picture a read gives black and a write does nothing.
     Color GetPixel(int x, int y) const {
         if (!Inside(x, y)) return 0;
+        Resolve();
         return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] & colorMask;
     }
     void SetPixel(int x, int y, Color c) {
         if (!Inside(x, y)) return;
+        Resolve();
         reinterpret_cast<QRgb*>(image.scanLine(y))[x] = 0xFF000000u | (c & colorMask);
     }
     // The pixels for loops that write many (0xFFRRGGBB each): the first row, and the distance
     // from one row to the next in pixels. Valid until the picture is drawn on otherwise.
-    QRgb* PixelRows() { return reinterpret_cast<QRgb*>(image.bits()); }
+    QRgb* PixelRows() {
+        Resolve();
+        return reinterpret_cast<QRgb*>(image.bits());
+    }
+    // The same for a loop that writes every pixel before any is read: bytes waited on are dropped.
+    QRgb* PixelRowsToOverwrite() {
+        DropPending();
+        return reinterpret_cast<QRgb*>(image.bits());
+    }
     qsizetype RowStride() const { return image.bytesPerLine() / qsizetype(sizeof(QRgb)); }
     bool Inside(int x, int y) const {
         return x >= 0 && y >= 0 && x < image.width() && y < image.height();
@@ -90,7 +116,17 @@ public:
     void FloodFill(int x, int y, Color c);
 
 private:
+    struct Pending;
+
     explicit Picture(QImage decoded);
+    // The bytes waited on turned into the pixels, before these are read or drawn on in part.
+    void Resolve() const {
+        if (pending) ResolveNow();
+    }
+    void ResolveNow() const;
+    // Before a write of the rectangle: bytes waited on are dropped when it covers the picture,
+    // else resolved.
+    void PrepareWrite(qint64 x, qint64 y, qint64 w, qint64 h);
     const QFont& Font() const;
     // Draws the glyphs of a shaped text from their masks; false, drawing nothing, when the
     // painter is to draw them.
@@ -105,7 +141,10 @@ private:
         metrics.reset();
     }
 
-    QImage image;
+    // Mutable: a read of the pixels turns the bytes waited on into them, which changes no pixel
+    // that anyone can see.
+    mutable QImage image;
+    mutable std::unique_ptr<Pending> pending;
     Color foreColor = 0;
     TextStyle textStyle;
     std::unique_ptr<QPainter> textPainter;

@@ -7,9 +7,11 @@
 #include "data/colourloader.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
+#include "engine/incrementalredraw.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
 #include "engine/referencerenderer.h"
+#include "engine/timelinestepping.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
 #include "support/enginefixture.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -100,6 +103,11 @@ protected:
             w, h, [](const std::shared_ptr<Picture>& p) { reference::RenderMap(p, true); });
         const Pictures fast =
             RenderWith(w, h, [](const std::shared_ptr<Picture>& p) { RenderMap(p, true); });
+        ExpectSameLayers(fast, plain, where);
+    }
+
+    static void ExpectSameLayers(const Pictures& fast, const Pictures& plain,
+                                 const std::string& where) {
         const std::pair<const char*, Stats> layers[] = {
             {"base layer", Compare(*fast.base, *plain.base)},
             {"map without text", Compare(*fast.cache, *plain.cache)},
@@ -107,6 +115,12 @@ protected:
         };
         for (const auto& [layer, stats] : layers)
             EXPECT_EQ(stats.differing, 0) << where << ", " << layer << ": " << stats.first;
+    }
+
+    static Pictures PlainRender(int width, int height) {
+        MakeMapPictures(width, height);
+        reference::RenderMap(engine.mapPicture, true);
+        return {engine.mapPicture, engine.mapCache, engine.baseCache};
     }
 
     SeededRandom rng;
@@ -272,6 +286,121 @@ TEST_F(RenderIdentityTest, CloseCityNamesDrawEveryPixelAsThePlainOne) {
         }
         ExpectSame(c.name);
         ASSERT_FALSE(HasFailure());
+    }
+}
+
+// The caches turn the bytes of a render into colours only when read. Renders in a row that nobody
+// reads in between, jumps among them, an export before the caches are read and a jump after it,
+// and caches that the window replaced while the old ones are still held must leave every cache
+// as the plain render draws it.
+TEST_F(RenderIdentityTest, CachesReadOnlyAfterLaterRendersHoldWhatThePlainRenderDrew) {
+    const ViewCase& first = viewCases[1];
+    const ViewCase& second = viewCases[4];  // of the same size
+    UseView(first);
+    MakeMapPictures(first.width, first.height);
+    view.curDate = 1520.0;
+    ComputeMapState();
+    RenderMap(engine.mapPicture, true);
+    const Pictures held{engine.mapPicture, engine.mapCache, engine.baseCache};
+    MakeMapPictures(first.width, first.height);  // as the window does when resized
+    view.curDate = 1958.0;
+    ComputeMapState();
+    RenderMap(engine.mapPicture, true);
+    UseView(second);
+    RenderMap(engine.mapPicture, true);
+    view.curDate = 1000.0;
+    RefreshMapForDate();
+    view.curDate = 2003.0;
+    RefreshMapForDate();
+    const Pictures last{engine.mapPicture, engine.mapCache, engine.baseCache};
+    // An export of the map's size in another view draws on bytes of its own all the same.
+    UseView(first);
+    const auto exported = std::make_shared<Picture>(first.width, first.height);
+    RenderMap(exported, false);
+
+    const auto plainExport = std::make_shared<Picture>(first.width, first.height);
+    reference::RenderMap(plainExport, false);
+    EXPECT_EQ(Compare(*exported, *plainExport).differing, 0) << "the export";
+    UseView(second);
+    ExpectSameLayers(last, PlainRender(second.width, second.height), "the last render");
+    // A jump after the export starts from the base layer kept before it.
+    engine.mapPicture = last.shown, engine.mapCache = last.cache, engine.baseCache = last.base;
+    view.curDate = 1000.0;
+    RefreshMapForDate();
+    ExpectSameLayers(last, PlainRender(second.width, second.height), "a jump after the export");
+    UseView(first);
+    view.curDate = 1520.0;
+    ComputeMapState();
+    ExpectSameLayers(held, PlainRender(first.width, first.height), "the caches held");
+}
+
+// A cache of another size than the map sends the render to drawing in colour: the caches that
+// still wait on the bytes of the render before must give way to it, the base cache read as the
+// render starts from it.
+TEST_F(RenderIdentityTest, ACacheOfAnotherSizeAfterCachesThatWaitDrawsAsThePlainOne) {
+    const ViewCase& v = viewCases[0];
+    UseView(v);
+    for (const bool baseOther : {false, true}) {
+        const char* where = baseOther ? "base cache of another size" : "map cache of another size";
+        auto resize = [&] {
+            auto& cache = baseOther ? engine.baseCache : engine.mapCache;
+            cache = std::make_shared<Picture>(v.width + 30, v.height - 20);
+        };
+        MakeMapPictures(v.width, v.height);
+        view.curDate = 1520.0;
+        ComputeMapState();
+        RenderMap(engine.mapPicture, true);
+        resize();
+        view.curDate = 1958.0;
+        RefreshMapForDate();
+        const Pictures fast{engine.mapPicture, engine.mapCache, engine.baseCache};
+        MakeMapPictures(v.width, v.height);
+        resize();
+        reference::RenderMap(engine.mapPicture, true);
+        ExpectSameLayers(fast, {engine.mapPicture, engine.mapCache, engine.baseCache}, where);
+    }
+}
+
+// A step redraws the map cache in part from the base cache, both still waiting on the bytes of
+// the render or of the jump before it. Rectangles queued as for vanishing borders make sure that
+// the first step restores some from the base cache.
+TEST_F(RenderIdentityTest, StepsAfterARenderOrAJumpRedrawAsAfterThePlainRender) {
+    const ViewCase& v = viewCases[0];
+    UseView(v);
+    constexpr qint64 code = 15599;  // the test atlas repaints a vanished border at 1560.0
+    constexpr int steps = 3;
+    auto run = [&](bool jump, bool plain) {
+        std::vector<QImage> frames;
+        MakeMapPictures(v.width, v.height);
+        view.curDate = 1400.0;
+        ComputeMapState();
+        plain ? reference::RenderMap(engine.mapPicture, true) : RenderMap(engine.mapPicture, true);
+        view.curDate = double(code) / 10;
+        if (jump && !plain) {
+            RefreshMapForDate();
+        } else {
+            ComputeMapState();
+            plain ? reference::RenderMap(engine.mapPicture, true)
+                  : RenderMap(engine.mapPicture, true);
+        }
+        for (qint64 slot = 1; slot <= std::min<qint64>(ActiveBorderCount(), 8); ++slot)
+            AddDirtyZone(slot);
+        for (int i = 0; i < steps; ++i) {
+            view.stepForward = true;
+            view.curDate += 0.1;
+            StepTimeline();
+            frames.push_back(engine.mapCache->Image().copy());
+            frames.push_back(engine.mapPicture->Image().copy());
+        }
+        return frames;
+    };
+    for (const bool jump : {false, true}) {
+        const std::vector<QImage> fast = run(jump, false);
+        const std::vector<QImage> plain = run(jump, true);
+        for (std::size_t i = 0; i < fast.size(); ++i)
+            EXPECT_TRUE(fast[i] == plain[i])
+                << (jump ? "after a jump" : "after a render") << ", step " << i / 2 + 1
+                << (i % 2 ? ", the map" : ", the map without text");
     }
 }
 

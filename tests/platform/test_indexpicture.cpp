@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -67,6 +69,92 @@ TEST(IndexPictureTest, TurnsIntoEveryTargetOfItsSizeAndLeavesOthersAlone) {
     for (const Picture* p : {&first, &second, &third})
         EXPECT_EQ(Rgb(p->GetPixel(69, 2)), Rgb(colours[1]));
     EXPECT_EQ(Rgb(smaller.GetPixel(68, 2)), "#FFFFFF");
+}
+
+// A picture that waits on bytes must act, whichever way it is read or drawn on first, as one that
+// took them at once, and let go of them then; the bytes live while it waits, their owner gone.
+TEST(IndexPictureTest, APictureWaitingOnBytesActsAsOneThatTookThemAtOnce) {
+    constexpr int w = 60, h = 24;
+    struct Case {
+        const char* name;
+        // Acts on the picture; what it reads goes to out, a picture of the same size.
+        std::function<void(Picture& p, Picture& out)> act;
+    };
+    const Case cases[] = {
+        {"a pixel read", [](Picture& p, Picture& out) { out.SetPixel(0, 0, p.GetPixel(7, 3)); }},
+        {"its image read",
+         [](Picture& p, Picture& out) { out.SetPixel(0, 0, p.Image().pixel(9, 20)); }},
+        {"its rows read and written",
+         [](Picture& p, Picture& out) {
+             QRgb* rows = p.PixelRows();
+             out.SetPixel(0, 0, rows[2 * p.RowStride() + 11]);
+             rows[5 * p.RowStride() + 3] = 0xFF123456;
+         }},
+        {"drawn at a point", [](Picture& p, Picture& out) { out.DrawPicture(p, 5, -2); }},
+        {"drawn scaled",
+         [](Picture& p, Picture& out) { out.DrawPicture(p, 0, 0, w / 2, h, 3, 0, w - 3, h); }},
+        {"drawn on itself", [](Picture& p, Picture&) { p.DrawPicture(p, 4, 3); }},
+        {"a picture drawn on it in part",
+         [](Picture& p, Picture&) { p.DrawPicture(Picture(w, h, 0x808080), 0, 1); }},
+        {"a picture drawn on it scaled",
+         [](Picture& p, Picture&) {
+             p.DrawPicture(Picture(w, h, 0x808080), 0, 0, w, h, 0, 0, 2 * w, 2 * h);
+         }},
+        {"a picture drawn over it whole",
+         [](Picture& p, Picture&) { p.DrawPicture(Picture(w + 2, h, 0x808080), -1, 0); }},
+        {"a rectangle filled in part",
+         [](Picture& p, Picture&) {
+             p.SetForeColor(0x808080);
+             p.FillRect(1, 0, w, h);
+         }},
+        {"a rectangle filled over it whole",
+         [](Picture& p, Picture&) {
+             p.SetForeColor(0x808080);
+             p.FillRect(0, -3, w, h + 3);
+         }},
+        {"an outline",
+         [](Picture& p, Picture&) {
+             p.SetForeColor(0x808080);
+             p.DrawRect(0, 0, w, h);
+         }},
+        {"a line", [](Picture& p, Picture&) { p.DrawLine(2, 3, 40, 17); }},
+        {"a pixel set", [](Picture& p, Picture&) { p.SetPixel(6, 6, 0x808080); }},
+        {"flooded", [](Picture& p, Picture&) { p.FloodFill(30, 12, 0x808080); }},
+        {"text", [](Picture& p, Picture&) { p.DrawText("Ag", 3, 16); }},
+        {"shaped text", [](Picture& p, Picture&) { p.DrawShapedText(p.ShapeText("Ag"), 3, 16); }},
+        {"a text run",
+         [](Picture& p, Picture&) {
+             p.BeginTextRun();
+             p.DrawText("Ag", 3, 16);
+             p.EndTextRun();
+         }},
+    };
+    for (const Case& c : cases) {
+        auto bytes = std::make_shared<IndexPicture>(w, h);
+        Picture plain(w, h);
+        Paint(*bytes, plain, 7, 30);
+        Picture* const eager[] = {&plain};
+        bytes->ExpandInto(eager, Table());
+        Picture waiting(w, h, 0x00FFFF);
+        const std::weak_ptr<const IndexPicture> watched = bytes;
+        waiting.ExpandLater(std::move(bytes), Table());
+        Picture plainOut(w, h), waitingOut(w, h);
+        c.act(plain, plainOut);
+        c.act(waiting, waitingOut);
+        EXPECT_TRUE(watched.expired()) << c.name;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(Rgb(waiting.GetPixel(x, y)), Rgb(plain.GetPixel(x, y)))
+                    << c.name << " at " << x << "," << y;
+                ASSERT_EQ(Rgb(waitingOut.GetPixel(x, y)), Rgb(plainOut.GetPixel(x, y)))
+                    << c.name << ", what it read, at " << x << "," << y;
+            }
+    }
+
+    // Bytes of another size are not taken.
+    Picture kept(w, h, 0x00FFFF);
+    kept.ExpandLater(std::make_shared<IndexPicture>(w, h + 1), Table());
+    EXPECT_EQ(Rgb(kept.GetPixel(w - 1, h - 1)), "#00FFFF");
 }
 
 TEST(IndexPictureTest, FillOutsideOrInItsOwnValueChangesNothing) {
