@@ -199,7 +199,7 @@ public:
     // lies on the picture, and setting a pixel that this pen has set does no harm.
     bool DrawShort(PixelPoint a, PixelPoint b) {
         const bool small = quint64(b.x - a.x + 1) <= 2 && quint64(b.y - a.y + 1) <= 2;
-        if (!(small & OnGrid(a) & OnGrid(b))) return false;
+        if (!(int(small) & int(OnGrid(a)) & int(OnGrid(b)))) return false;
         grid.bits[a.y * grid.stride + a.x] = ink;
         grid.bits[b.y * grid.stride + b.x] = ink;
         drawn = true;
