@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/pixelboxes.h"
 #include "platform/color.h"
 
 #include <QByteArray>
@@ -17,6 +18,17 @@ struct BaseLayerKey {
     Color land, sea, lake, coast, river;
     int colorScheme;
     bool operator==(const BaseLayerKey&) const = default;
+};
+
+// The shown map as the last compose left it: mapCache with the text layer drawn inside
+// textBoxes, and mapCache changed since inside cacheChanges. It holds while both pictures keep
+// the content keys noted, and nothing is known of it otherwise.
+struct ComposedMap {
+    bool known = false;
+    qint64 shownKey = 0;
+    qint64 cacheKey = 0;
+    PixelBoxes textBoxes;
+    PixelBoxes cacheChanges;
 };
 
 // The map engine's own values: active list counts, redraw flags, the banner and the pictures.
@@ -41,6 +53,7 @@ struct EngineState {
     std::optional<BaseLayerKey> baseCacheKey;
     std::weak_ptr<Picture> baseCacheDrawn;
     std::shared_ptr<Picture> bannerPicture;
+    ComposedMap composed;
     int mapWidth = 0;
     int mapHeight = 0;
 };
