@@ -93,6 +93,8 @@ TEST_F(ShownMapTest, EachComposeLeavesTheWholeCopyWithTheText) {
         {"a name that appears", [] { atlas.places[1]->active = true; }, true},
         {"the ground under a city name changes, and the name goes elsewhere",
          [] { PaintCache(100, 40, 60, 30, sea); }, true},
+        {"the city's last date passes", [] { view.curDate = 2000.1; }, true},
+        {"the city back", [] { view.curDate = 1450.0; }, true},
         {"a cache change the size of the map", [] { PaintCache(0, 0, 160, 100, land); }, true},
         {"the names switched off", [] { display.showCountryNames = false; }, true},
         {"the names switched on", [] { display.showCountryNames = true; }, true},
