@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -22,13 +23,16 @@ struct BaseLayerKey {
 
 // The shown map as the last compose left it: mapCache with the text layer drawn inside
 // textBoxes, and mapCache changed since inside cacheChanges. It holds while both pictures keep
-// the content keys noted, and nothing is known of it otherwise.
+// the content keys noted, and nothing is known of it otherwise. The text was drawn with the view,
+// sizes, switches and colours in textInputs; textStale tells that a label or city changed since.
 struct ComposedMap {
     bool known = false;
     qint64 shownKey = 0;
     qint64 cacheKey = 0;
     PixelBoxes textBoxes;
     PixelBoxes cacheChanges;
+    bool textStale = true;
+    std::array<double, 16> textInputs{};
 };
 
 // The map engine's own values: active list counts, redraw flags, the banner and the pictures.

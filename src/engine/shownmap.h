@@ -14,5 +14,7 @@ void KeepCacheChanges();
 // Whether a compose would leave the shown map as it is, the text layer drawing what it drew.
 bool ShownMapCurrent();
 
-// Makes the shown map mapCache with the text layer over it.
-void ComposeShownMap();
+// Makes the shown map mapCache with the text layer over it. placesAsTheyWere: the places and
+// cities have changed since the last compose only where textStale was set (as stepping does),
+// so that text that would come out the same is kept rather than drawn again.
+void ComposeShownMap(bool placesAsTheyWere = false);

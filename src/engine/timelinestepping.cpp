@@ -250,6 +250,7 @@ void SetLabel(qint64 index, bool shown) {
     placetype* place = RecordAt(atlas.places, index);
     if (!place) return;
     place->active = shown;
+    engine.composed.textStale = true;
     const double width = engine.mapPicture ? engine.mapPicture->Width() : engine.mapWidth;
     const double height = engine.mapPicture ? engine.mapPicture->Height() : engine.mapHeight;
     const double sx = MapToScreenX(place->xlab);
@@ -352,6 +353,7 @@ void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
             return;
         case Rule::CityChange:
             // The text layer decides which cities show.
+            engine.composed.textStale = true;
             if (CitiesDrawn())
                 engine.needFullRedraw = true;
             else
@@ -404,7 +406,7 @@ void StepTimeline() {
     KeepCacheChanges();
     if ((engine.needFullRedraw || (unseenTextChange && !ShownMapCurrent())) && engine.mapPicture &&
         engine.mapCache) {
-        ComposeShownMap();
+        ComposeShownMap(true);
         Host().RefreshCanvas();
     }
     ShowDate();

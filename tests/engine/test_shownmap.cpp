@@ -74,12 +74,14 @@ protected:
 };
 
 // Each change is followed by a compose, which must leave what a whole copy and the text give;
-// while nothing else drew on the pictures, it copies only the boxes it knows.
+// while nothing else drew on the pictures, it copies only the boxes it knows, and while stepping
+// it keeps text that nothing changed.
 TEST_F(ShownMapTest, EachComposeLeavesTheWholeCopyWithTheText) {
     const struct {
         const char* what;
         std::function<void()> change;
         bool partial;
+        bool stepping = false;  // labels and cities changed only as a step changes them
     } cases[] = {
         {"the first compose", [] {}, false},
         {"nothing changed", [] {}, true},
@@ -98,6 +100,27 @@ TEST_F(ShownMapTest, EachComposeLeavesTheWholeCopyWithTheText) {
         {"a cache change the size of the map", [] { PaintCache(0, 0, 160, 100, land); }, true},
         {"the names switched off", [] { display.showCountryNames = false; }, true},
         {"the names switched on", [] { display.showCountryNames = true; }, true},
+        {"the cities switched off", [] { display.showCities = false; }, true},
+        {"a step that changes mapCache away from the text", [] { PaintCache(0, 90, 20, 10, sea); },
+         true, true},
+        {"a step that changes mapCache under a name", [] { PaintCache(30, 20, 20, 20, sea); }, true,
+         true},
+        {"a step that moves a name",
+         [] {
+             atlas.places[1]->xlab = 70;
+             engine.composed.textStale = true;
+         },
+         true, true},
+        {"a step with the cities shown", [] { display.showCities = true; }, true, true},
+        // Stripes right of the city make that place busy, and its name goes below; cleared, the
+        // name goes right again, although nothing changed under the name below.
+        {"a step that makes the ground right of a city busy",
+         [] {
+             for (int x = 128; x < 146; x += 4)
+                 PaintCache(x, 52, 2, 15, land);
+         },
+         true, true},
+        {"a step that clears it again", [] { PaintCache(128, 52, 18, 15, sea); }, true, true},
         {"a render", [] { RenderMap(engine.mapPicture, true); }, false},
         {"a step after the render", [] { atlas.places[2]->ylab = 70; }, true},
         {"the shown map drawn on otherwise",
@@ -116,7 +139,7 @@ TEST_F(ShownMapTest, EachComposeLeavesTheWholeCopyWithTheText) {
         c.change();
         CheckComposedMap();
         EXPECT_EQ(engine.composed.known, c.partial) << c.what;
-        ComposeShownMap();
+        ComposeShownMap(c.stepping);
         EXPECT_EQ(ShownMapDifference(), "") << c.what;
     }
 }
