@@ -112,15 +112,13 @@ TEST_F(ShownMapTest, EachComposeLeavesTheWholeCopyWithTheText) {
          },
          true, true},
         {"a step with the cities shown", [] { display.showCities = true; }, true, true},
-        // Stripes right of the city make that place busy, and its name goes below; cleared, the
-        // name goes right again, although nothing changed under the name below.
-        {"a step that makes the ground right of a city busy",
+        // Cities show by the date, which no token need mark.
+        {"a step past the city's last date that changes mapCache away from the text",
          [] {
-             for (int x = 128; x < 146; x += 4)
-                 PaintCache(x, 52, 2, 15, land);
+             view.curDate = 2000.1;
+             PaintCache(0, 90, 20, 10, land);
          },
          true, true},
-        {"a step that clears it again", [] { PaintCache(128, 52, 18, 15, sea); }, true, true},
         {"a render", [] { RenderMap(engine.mapPicture, true); }, false},
         {"a step after the render", [] { atlas.places[2]->ylab = 70; }, true},
         {"the shown map drawn on otherwise",

@@ -10,6 +10,7 @@
 
 #include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
+#include "support/shownmapcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,7 @@ TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
         double xlab;
         double ylab;
         qint64 fontsize;  // 18 pixels a unit at scale 1; labels of 8 pixels and less are not drawn
-        bool names;       // country names and cities shown
+        bool names;       // country names shown, and cities for a city change
         bool shownDrawnOn;
         bool recomposed;
     } cases[] = {
@@ -275,12 +276,16 @@ TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
         atlas.places[5]->xlab = c.xlab;
         atlas.places[5]->ylab = c.ylab;
         atlas.places[5]->fontsize = c.fontsize;
-        display.showCountryNames = display.showCities = c.names;
+        display.showCountryNames = c.names;
+        display.showCities = c.names && c.tokens[0] == 'c';
         if (c.shownDrawnOn) engine.mapPicture->SetPixel(1, 1, orange);
         const int before = host.canvasRefreshes;
         Slot(code, c.tokens);
         Forward();
         EXPECT_EQ(host.canvasRefreshes - before, c.recomposed ? 1 : 0) << c.what;
+        if (c.recomposed) {
+            EXPECT_EQ(ShownMapDifference(), "") << c.what;
+        }
     }
     EXPECT_FALSE(atlas.places[5]->active) << "no5 hid it although its anchor is off the picture";
 }
