@@ -103,6 +103,8 @@ TEST_F(ShownMapTest, EachComposeLeavesTheWholeCopyWithTheText) {
         {"the cities switched off", [] { display.showCities = false; }, true},
         {"a step that changes mapCache away from the text", [] { PaintCache(0, 90, 20, 10, sea); },
          true, true},
+        {"a step after the labels' colour changed", [] { atlasValues.labelColor = 0x0000FF; }, true,
+         true},
         {"a step that changes mapCache under a name", [] { PaintCache(30, 20, 20, 20, sea); }, true,
          true},
         {"a step that moves a name",

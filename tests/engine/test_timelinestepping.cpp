@@ -260,6 +260,8 @@ TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
         bool recomposed;
     } cases[] = {
         {"label anchor on the picture", "ni5 ", 40, 40, 1, true, false, true},
+        {"label hidden on the picture", "no5 ", 40, 40, 1, true, false, true},
+        {"label shown on the picture", "ni5 ", 40, 40, 1, true, false, true},
         {"label anchor at x 0 exactly", "ni5 ", 0, 40, 1, true, false, false},
         {"label of a place without a record", "ni6 ", 40, 40, 1, true, false, false},
         {"label too small to draw", "ni5 ", 40, 40, 0, true, false, false},
