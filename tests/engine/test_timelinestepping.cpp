@@ -247,7 +247,8 @@ TEST_F(TimelineSteppingTest, MembershipTokensRecolourTheirAreasInSchemeFive) {
 // A label or city that the text layer does not draw recomposes the shown map only when it is not
 // already what a compose would make.
 TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
-    atlas.places[5] = std::make_shared<placetype>();
+    for (qint64 i = 1; i <= 5; ++i)  // the text layer's walk ends at the first empty index
+        atlas.places[i] = std::make_shared<placetype>();
     atlas.places[5]->name = "Wessex";
     const struct {
         const char* what;
