@@ -8,6 +8,8 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace {
 
