@@ -13,7 +13,7 @@
 #include "engine/maphost.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
-#include "engine/textlayer.h"
+#include "engine/shownmap.h"
 #include "pages/htmlvu.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
@@ -336,11 +336,7 @@ void MainDlg::CheckBox6_Action() {
 
 void MainDlg::RefreshMapText() {
     if (!engine.mapPicture || !engine.mapCache) return;
-    Picture& map = *engine.mapPicture;
-    const Picture& cache = *engine.mapCache;
-    map.DrawPicture(cache, 0, 0, engine.mapWidth, engine.mapHeight, 0, 0, cache.Width(),
-                    cache.Height());
-    DrawMapText(map, false);
+    ComposeShownMap();
     Host().InvalidateCanvas();
 }
 

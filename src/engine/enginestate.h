@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/pixelboxes.h"
 #include "platform/color.h"
 
 #include <QByteArray>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,20 @@ struct BaseLayerKey {
     Color land, sea, lake, coast, river;
     int colorScheme;
     bool operator==(const BaseLayerKey&) const = default;
+};
+
+// The shown map as the last compose left it: mapCache with the text layer drawn inside
+// textBoxes, and mapCache changed since inside cacheChanges. It holds while both pictures keep
+// the content keys noted, and nothing is known of it otherwise. The text was drawn with the view,
+// sizes, switches and colours in textInputs; textStale tells that a label or city changed since.
+struct ComposedMap {
+    bool known = false;
+    qint64 shownKey = 0;
+    qint64 cacheKey = 0;
+    PixelBoxes textBoxes;
+    PixelBoxes cacheChanges;
+    bool textStale = true;
+    std::array<double, 16> textInputs{};
 };
 
 // The map engine's own values: active list counts, redraw flags, the banner and the pictures.
@@ -41,6 +57,7 @@ struct EngineState {
     std::optional<BaseLayerKey> baseCacheKey;
     std::weak_ptr<Picture> baseCacheDrawn;
     std::shared_ptr<Picture> bannerPicture;
+    ComposedMap composed;
     int mapWidth = 0;
     int mapHeight = 0;
 };

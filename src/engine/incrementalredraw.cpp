@@ -6,6 +6,7 @@
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
 #include "engine/parsedgeometry.h"
+#include "engine/pixelboxes.h"
 #include "engine/pixellines.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
@@ -116,24 +117,16 @@ private:
 
 QueueIndex queueIndex;
 
-// Copies the base layer into each queued rectangle, row by row: a burst queues hundreds.
-void RestoreZones(Picture& cache) {
+// Copies the base layer into each queued rectangle: a burst queues hundreds.
+void RestoreZones(Picture& cache, PixelBoxes& changed) {
     if (!engine.baseCache) return;
     const Picture& base = *engine.baseCache;
-    const qint64 width = std::min(cache.Width(), base.Width());
-    const qint64 height = std::min(cache.Height(), base.Height());
-    QRgb* const rows = cache.PixelRows();
-    const qsizetype stride = cache.RowStride();
     for (qint64 i = 1; i <= engine.repaintCount; ++i) {
         const zonetype& r = RepaintBox(i);
-        const qint64 x1 = std::max<qint64>(TruncatePixel(r.x1), 0);
-        const qint64 y1 = std::max<qint64>(TruncatePixel(r.y1), 0);
-        const qint64 x2 = std::min(TruncatePixel(r.x2), width - 1);
-        const qint64 y2 = std::min(TruncatePixel(r.y2), height - 1);
-        for (qint64 y = y1; y <= y2 && x1 <= x2; ++y) {
-            const QRgb* from = reinterpret_cast<const QRgb*>(base.Image().constScanLine(int(y)));
-            std::copy(from + x1, from + x2 + 1, rows + y * stride + x1);
-        }
+        const PixelBox box{TruncatePixel(r.x1), TruncatePixel(r.y1), TruncatePixel(r.x2),
+                           TruncatePixel(r.y2)};
+        CopyBox(base, cache, box);
+        changed.Add(box);
     }
 }
 
@@ -276,27 +269,38 @@ void MarkAreasNearZones(ZoneGrid& zones) {
     }
 }
 
-void DrawMarkedBorders(Picture& cache) {
+// The pixels a border can set: the screen box of its points, grown by the gap closed at either
+// end and the pixel of the double line's copies.
+void NoteBorderPixels(qint64 borderId, double gap, PixelBoxes& changed) {
+    const Polyline& line = BorderLine(borderId);
+    if (line.points.empty()) return;
+    const zonetype box = ScreenBoxOf(line.x1, line.y1, line.x2, line.y2);
+    changed.AddCovering(box.x1 - gap - 1.0, box.y1 - gap - 1.0, box.x2 + gap, box.y2 + gap);
+}
+
+void DrawMarkedBorders(Picture& cache, PixelBoxes& changed) {
     const double gap = GapClosingLength(redrawGapUnits);
     for (qint64 j = 1; j <= ActiveBorderCount(); ++j) {
         if (!atlas.borderDirty[j]) continue;
         const zonetype* b = RecordAt(atlas.borderBoxes, j);
         if (b && BorderBoxMeets(*b, engine.mapWidth, engine.mapHeight) &&
-            DrawBorder(cache, atlas.activeBorders[j], gap, atlasValues.borderColor))
+            DrawBorder(cache, atlas.activeBorders[j], gap, atlasValues.borderColor)) {
             engine.needFullRedraw = true;
+            NoteBorderPixels(atlas.activeBorders[j], gap, changed);
+        }
         atlas.borderDirty[j] = false;
     }
     engine.bordersChanged = false;
 }
 
-void FillMarkedAreas(Picture& cache) {
+void FillMarkedAreas(Picture& cache, PixelBoxes& changed) {
     for (qint64 i = 1; i <= ActivePointCount(); ++i) {
         if (!atlas.pointDirty[i]) continue;
         const qint64 index = atlas.activePointValue[i];
         // As in the full render: index 0 (an area value "00") names no polity.
         if (IsPaletteIndex(index) &&
             FillAreaSeeds(cache, atlas.activePoints[i], atlas.palette[index], engine.mapWidth,
-                          engine.mapHeight))
+                          engine.mapHeight, &changed))
             engine.needFullRedraw = true;
         atlas.pointDirty[i] = false;
     }
@@ -328,19 +332,21 @@ void AddDirtyZone(qint64 slot) {
     RepaintBox(++engine.repaintCount).set(zone);
 }
 
-void RedrawDirtyRects() {
+void RedrawDirtyRects(PixelBoxes* changed) {
     Picture* cache = engine.mapCache.get();
     if (cache) {
+        PixelBoxes unused;
+        PixelBoxes& noted = changed ? *changed : unused;
         if (engine.repaintCount > 0) {
-            RestoreZones(*cache);
+            RestoreZones(*cache, noted);
             ZoneGrid zones;
             MarkBordersNearZones(zones);
             MarkAreasNearZones(zones);
         }
-        if (engine.bordersChanged) DrawMarkedBorders(*cache);
-        if (engine.pointsChanged) FillMarkedAreas(*cache);
+        if (engine.bordersChanged) DrawMarkedBorders(*cache, noted);
+        if (engine.pointsChanged) FillMarkedAreas(*cache, noted);
         for (qint64 i = 1; i <= engine.repaintCount; ++i)
-            if (RepairSeams(*cache, RepaintBox(i))) engine.needFullRedraw = true;
+            if (RepairSeams(*cache, RepaintBox(i), &noted)) engine.needFullRedraw = true;
     } else {
         // Without a map to draw on, the marks are consumed all the same.
         std::fill(atlas.borderDirty.begin(), atlas.borderDirty.end(), false);

@@ -6,6 +6,7 @@
 #include "engine/enginestate.h"
 #include "engine/maphost.h"
 #include "engine/parsedgeometry.h"
+#include "engine/pixelboxes.h"
 #include "engine/pixellines.h"
 #include "engine/seedpixels.h"
 #include "engine/textlayer.h"
@@ -36,6 +37,10 @@ ScreenPoint ToScreen(double x, double y) {
     return {MapToScreenRotX(x, y), MapToScreenRotY(x, y)};
 }
 
+void NoteFill(const QRect& box, PixelBoxes* filled) {
+    if (filled && !box.isEmpty()) filled->Add({box.left(), box.top(), box.right(), box.bottom()});
+}
+
 // The 32-bit picture as the geometry passes see it: a colour is its own key, read without the
 // alpha byte.
 class RgbSurface {
@@ -43,7 +48,8 @@ public:
     using Pixel = QRgb;
     using Key = Color;
 
-    explicit RgbSurface(Picture& pic) : pic(pic), grid(pic) {}
+    explicit RgbSurface(Picture& pic, PixelBoxes* filled = nullptr)
+        : pic(pic), grid(pic), filled(filled) {}
 
     const PixelGrid<QRgb>& Grid() const { return grid; }
     static Key KeyOf(Color c) { return c; }
@@ -51,11 +57,12 @@ public:
     static Pixel Ink(Key k) { return 0xFF000000u | (k & colorMask); }
     Key At(qint64 x, qint64 y) const { return grid.bits[y * grid.stride + x] & colorMask; }
     static bool IsLine(Key k) { return IsLineColor(k); }
-    void Flood(int x, int y, Key k) { pic.FloodFill(x, y, k); }
+    void Flood(int x, int y, Key k) { NoteFill(pic.FloodFill(x, y, k), filled); }
 
 private:
     Picture& pic;
     PixelCanvas grid;
+    PixelBoxes* filled;
 };
 
 // The colours of one render, each given a byte of its own.
@@ -444,14 +451,15 @@ bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c) {
     return DrawBorderOn(surface, borderId, gapLength, c);
 }
 
-bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY) {
-    RgbSurface surface(pic);
+bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY,
+                   PixelBoxes* filled) {
+    RgbSurface surface(pic, filled);
     const auto& grid = surface.Grid();
     return FillSeeds(
         surface, AreaSeedPixels(pointId, CurrentSeedView(maxX, maxY, grid.width, grid.height)), c);
 }
 
-bool RepairSeams(Picture& pic, const zonetype& rect) {
+bool RepairSeams(Picture& pic, const zonetype& rect, PixelBoxes* noted) {
     const qint64 x1 = TruncatePixel(rect.x1);
     const qint64 y1 = TruncatePixel(rect.y1);
     const qint64 x2 = TruncatePixel(rect.x2);
@@ -467,9 +475,9 @@ bool RepairSeams(Picture& pic, const zonetype& rect) {
         const Color outside = pic.GetPixel(int(ox), int(oy));
         if (inside == outside || excluded(inside) || excluded(outside)) return;
         if (inside == atlasValues.landColor)
-            pic.FloodFill(int(x), int(y), outside);
+            NoteFill(pic.FloodFill(int(x), int(y), outside), noted);
         else
-            pic.FloodFill(int(ox), int(oy), inside);
+            NoteFill(pic.FloodFill(int(ox), int(oy), inside), noted);
         filled = true;
     };
     // Pairs off the picture are skipped, so the walks need not go beyond it.

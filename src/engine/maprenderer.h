@@ -7,6 +7,7 @@
 #include <memory>
 
 class Picture;
+class PixelBoxes;
 struct zonetype;
 
 // Paints the whole map of the current map state into picture at the current view. withCaches
@@ -33,9 +34,11 @@ bool DrawBorder(Picture& pic, qint64 borderId, double gapLength, Color c);
 
 // Fills the area pointId in colour c from each of its seeds that lies within 0..maxX and 0..maxY
 // (real values, on the picture once truncated) and is large enough at the current scale.
-// Returns whether any fill was made.
-bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY);
+// Returns whether any fill was made; notes the box of each in filled, when given.
+bool FillAreaSeeds(Picture& pic, qint64 pointId, Color c, double maxX, double maxY,
+                   PixelBoxes* filled = nullptr);
 
 // Mends the colour seams along the edges of rect (whole pixels, inclusive) after it was restored
-// from the base cache. Returns whether any fill was made.
-bool RepairSeams(Picture& pic, const zonetype& rect);
+// from the base cache. Returns whether any fill was made; notes the box of each in noted, when
+// given.
+bool RepairSeams(Picture& pic, const zonetype& rect, PixelBoxes* noted = nullptr);

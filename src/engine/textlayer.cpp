@@ -4,6 +4,7 @@
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
+#include "engine/pixelboxes.h"
 #include "engine/pixellines.h"
 #include "engine/samebuffer.h"
 #include "engine/viewtransform.h"
@@ -407,7 +408,7 @@ private:
 // Draws on the picture and, while city names are placed, keeps the score's shadow in step.
 class TextSurface {
 public:
-    TextSurface(Picture& pic, bool scored) : pic(pic) {
+    TextSurface(Picture& pic, bool scored, PixelBoxes* inked) : pic(pic), inked(inked) {
         // The painter first: it has the picture's pixels to itself before the shadow reads them.
         pic.BeginTextRun();
         if (scored) shadow = std::make_unique<ScoreShadow>(pic);
@@ -434,6 +435,7 @@ public:
 
     // height is the text's TextHeight; a city name's shadow may wait until the score reads near.
     void DrawText(MeasuredLine& line, double x, double baselineY, double height, bool isName) {
+        NoteInk(line.shaped, x, baselineY);
         if (!shadow) {
             pic.DrawShapedText(line.shaped, x, baselineY);
             return;
@@ -448,6 +450,9 @@ public:
     void DrawLine(qint64 x1, qint64 y1, qint64 x2, qint64 y2) {
         auto bound = [](qint64 v) { return int(qBound<qint64>(-crossLimit, v, crossLimit)); };
         const int bx1 = bound(x1), by1 = bound(y1), bx2 = bound(x2), by2 = bound(y2);
+        if (inked)
+            inked->Add(
+                {std::min(bx1, bx2), std::min(by1, by2), std::max(bx1, bx2), std::max(by1, by2)});
         if (shadow)
             shadow->DrawLine(bx1, by1, bx2, by2, true);
         else
@@ -470,7 +475,18 @@ public:
     }
 
 private:
+    // Text drawn as text has no ink box, and the whole picture stands for it; empty text draws
+    // nothing.
+    void NoteInk(const ShapedText& shaped, double x, double baselineY) {
+        if (!inked || shaped.Empty()) return;
+        const std::optional<QRectF> ink = shaped.InkBounds();
+        if (!ink) return inked->AddAll();
+        inked->AddCovering(x + ink->left(), baselineY + ink->top(), x + ink->right(),
+                           baselineY + ink->bottom());
+    }
+
     Picture& pic;
+    PixelBoxes* inked;
     std::unique_ptr<ScoreShadow> shadow;
     // Text is drawn only after this call has set both the font and the size.
     QString font;
@@ -585,13 +601,17 @@ private:
 
 TextMeasures measures;
 
+double LabelSize(const placetype& place) {
+    const double wanted = 18.0 * view.scale * double(place.fontsize);
+    return wanted >= maxLabelSize ? maxLabelSize : std::round(wanted);
+}
+
 void DrawPlaceLabels(TextSurface& surface, double w, double h) {
     for (qint64 i = 1; i <= atlas.places.upperBound; ++i) {
         const placetype* place = RecordAt(atlas.places, i);
         if (!place) break;
         if (!place->active) continue;
-        const double wanted = 18.0 * view.scale * double(place->fontsize);
-        const double size = wanted >= maxLabelSize ? maxLabelSize : std::round(wanted);
+        const double size = LabelSize(*place);
         if (!(size > minLabelSize)) continue;
         surface.SetTextSize(size);
 
@@ -712,6 +732,14 @@ void DrawCities(TextSurface& surface, double w, double h) {
 
 }  // namespace
 
+bool MapLabelDrawn(const placetype& place) {
+    return display.showCountryNames && LabelSize(place) > minLabelSize;
+}
+
+bool CitiesDrawn() {
+    return display.showCities && view.scale >= minCityScale;
+}
+
 NameOffset CityNameOffset(const Picture& pic, double sx, double sy, double w, double h) {
     return ChooseNameOffset(
         PictureSource(pic), [](const ScoreSamples&) {}, sx, sy, w, h);
@@ -726,14 +754,14 @@ QList<QByteArray> MapLabelLines(const QByteArray& name) {
     return text.split(']');
 }
 
-void DrawMapText(Picture& pic, bool usePicSize) {
+void DrawMapText(Picture& pic, bool usePicSize, PixelBoxes* inked) {
     if (!display.showCountryNames && !display.showCities) return;
     const double w = usePicSize ? pic.Width() : engine.mapWidth;
     const double h = usePicSize ? pic.Height() : engine.mapHeight;
     const bool placesNames = display.showCities && display.showCityNames &&
                              view.scale >= minCityScale && RecordAt(atlas.cities, 1);
     measures.Trim();
-    TextSurface surface(pic, placesNames);
+    TextSurface surface(pic, placesNames, inked);
     surface.SetForeColor(atlasValues.labelColor);
     surface.SetTextFont(QStringLiteral("Times"));
     if (display.showCountryNames) DrawPlaceLabels(surface, w, h);

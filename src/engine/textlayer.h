@@ -4,10 +4,18 @@
 #include <QList>
 
 class Picture;
+class PixelBoxes;
+struct placetype;
 
 // Draws the labels of the active places and the cities of the current date onto pic. usePicSize
-// tests visibility against pic's own size, otherwise against mapWidth by mapHeight.
-void DrawMapText(Picture& pic, bool usePicSize);
+// tests visibility against pic's own size, otherwise against mapWidth by mapHeight. Notes in
+// inked, when given, boxes that hold every pixel it may set.
+void DrawMapText(Picture& pic, bool usePicSize, PixelBoxes* inked = nullptr);
+
+// Whether the text layer draws the label of place, wherever it lies, and the cities of the date,
+// at the present scale with the present switches.
+bool MapLabelDrawn(const placetype& place);
+bool CitiesDrawn();
 
 // Where a city's name goes: the offset from the city's point (sx, sy) to the start of the
 // name's baseline, for a name w wide and h high (whole pixels), chosen by how busy pic is under

@@ -12,6 +12,7 @@
 #include "engine/incrementalredraw.h"
 #include "engine/maphost.h"
 #include "engine/mapstate.h"
+#include "engine/shownmap.h"
 #include "engine/textlayer.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
@@ -241,15 +242,24 @@ void ChangeArea(qint64 id, qint64 value) {
     engine.pointsChanged = true;
 }
 
+// A change of the text that the text layer does not draw: the shown map is recomposed only when
+// it is not already what a compose would make.
+bool unseenTextChange = false;
+
 void SetLabel(qint64 index, bool shown) {
     placetype* place = RecordAt(atlas.places, index);
     if (!place) return;
     place->active = shown;
+    engine.composed.textStale = true;
     const double width = engine.mapPicture ? engine.mapPicture->Width() : engine.mapWidth;
     const double height = engine.mapPicture ? engine.mapPicture->Height() : engine.mapHeight;
     const double sx = MapToScreenX(place->xlab);
     const double sy = MapToScreenY(place->ylab);
-    if (sx > 0 && sx < width && sy > 0 && sy < height) engine.needFullRedraw = true;
+    if (!(sx > 0 && sx < width && sy > 0 && sy < height)) return;
+    if (MapLabelDrawn(*place))
+        engine.needFullRedraw = true;
+    else
+        unseenTextChange = true;
 }
 
 void SetMembership(qint64 index, bool on) {
@@ -342,7 +352,12 @@ void Apply(Rule rule, QByteArrayView argument, bool forward, qint64 dateCode) {
             SetMembership(ParseInt(argument), rule == Rule::MembershipOn);
             return;
         case Rule::CityChange:
-            engine.needFullRedraw = true;  // the text layer decides which cities show
+            // The text layer decides which cities show.
+            engine.composed.textStale = true;
+            if (CitiesDrawn())
+                engine.needFullRedraw = true;
+            else
+                unseenTextChange = true;
             return;
         case Rule::ClickName: {
             const ValueArgument a = SplitValueArgument(argument);
@@ -370,6 +385,7 @@ void ApplyToken(const ChangeToken& token, bool forward, qint64 dateCode) {
 
 void StepTimeline() {
     engine.needFullRedraw = false;
+    unseenTextChange = false;
     const qint64 dateCode = CurrentDateCode();
     const bool forward = view.stepForward;
     // Backwards the step undoes the tenth that follows the new date.
@@ -385,13 +401,12 @@ void StepTimeline() {
         borderSlots.Drop();
         areaSlots.Drop();
     }
-    RedrawDirtyRects();
-    if (engine.needFullRedraw && engine.mapPicture && engine.mapCache) {
-        Picture& shown = *engine.mapPicture;
-        const Picture& cache = *engine.mapCache;
-        shown.DrawPicture(cache, 0, 0, engine.mapWidth, engine.mapHeight, 0, 0, cache.Width(),
-                          cache.Height());
-        DrawMapText(shown, false);
+    CheckComposedMap();
+    RedrawDirtyRects(&engine.composed.cacheChanges);
+    KeepCacheChanges();
+    if ((engine.needFullRedraw || (unseenTextChange && !ShownMapCurrent())) && engine.mapPicture &&
+        engine.mapCache) {
+        ComposeShownMap(true);
         Host().RefreshCanvas();
     }
     ShowDate();

@@ -171,6 +171,7 @@ void Picture::ExpandLater(std::shared_ptr<const IndexPicture> bytes,
                           const std::array<QRgb, 256>& colours) {
     if (!bytes || bytes->Width() != Width() || bytes->Height() != Height()) return;
     pending = std::make_unique<Pending>(Pending{std::move(bytes), colours});
+    image.bits();  // the pixels to come are new ones: the content key changes with them
 }
 
 void Picture::DropPending() {
@@ -433,11 +434,12 @@ double Picture::TextAscent() const {
     return Metrics().ascent();
 }
 
-void Picture::FloodFill(int x, int y, Color c) {
-    if (!Inside(x, y)) return;
+QRect Picture::FloodFill(int x, int y, Color c) {
+    if (!Inside(x, y)) return {};
     const Color target = GetPixel(x, y);
     c &= colorMask;
-    if (target == c) return;
-    SpanFill(PixelRows(), RowStride(), image.width(), image.height(), x, y, 0xFF000000u | c,
-             RgbRows(target));
+    if (target == c) return {};
+    const FilledBox box = SpanFill(PixelRows(), RowStride(), image.width(), image.height(), x, y,
+                                   0xFF000000u | c, RgbRows(target));
+    return QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 class IndexPicture;
@@ -56,6 +57,9 @@ public:
 
     void SetForeColor(Color c) { foreColor = c & colorMask; }
     Color ForeColor() const { return foreColor; }
+    // Changes whenever the pixels may have changed: a write through PixelRows or the pixel
+    // surface, or a painter begun on the picture. Not within a text run, whose painter is open.
+    qint64 ContentKey() const { return image.cacheKey(); }
     void SetTextFont(const QString& family) { SetFontValue(textStyle.family, family); }
     void SetTextSize(double pixels) { SetFontValue(textStyle.size, pixels); }
     void SetBold(bool on) { SetFontValue(textStyle.bold, on); }
@@ -112,8 +116,9 @@ public:
     }
 
     // Gives c to every pixel of exactly the seed's colour that is connected to the seed through
-    // shared edges (not across corners).
-    void FloodFill(int x, int y, Color c);
+    // shared edges (not across corners). Returns the box of the pixels it changed (empty when
+    // none).
+    QRect FloodFill(int x, int y, Color c);
 
 private:
     struct Pending;

@@ -6,6 +6,7 @@
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
 #include "engine/parsedgeometry.h"
+#include "engine/pixelboxes.h"
 #include "platform/picture.h"
 
 #include "support/enginefixture.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -273,6 +275,79 @@ TEST_F(IncrementalRedrawTest, TheRedrawClosesGapsTwiceAsFarAndTakesSeedsUpToTheE
     engine.pointsChanged = true;
     RedrawDirtyRects();
     EXPECT_EQ(engine.mapCache->GetPixel(79, 10), orange);
+}
+
+// What the redraw notes as written must hold every pixel of mapCache it changed, a flood that
+// runs far beyond the rectangle it started in included: the shown map copies only that.
+TEST_F(IncrementalRedrawTest, EveryPixelTheRedrawChangesLiesInTheBoxesItNotes) {
+    auto queue = [](zonetype zone) {
+        atlas.repaintBoxes[++engine.repaintCount] = std::make_shared<zonetype>(zone);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool beyondZones;  // a changed pixel lies outside every queued rectangle
+    } cases[] = {
+        {"an area recoloured: its fill runs over its whole region",
+         [] {
+             atlas.activePointValue[1] = 2;
+             atlas.pointDirty[1] = true;
+             engine.pointsChanged = true;
+         },
+         true},
+        {"a rectangle restored inside a region: the seams are mended around it",
+         [&] {
+             atlas.activePointValue[1] = 2;
+             queue({5, 5, 15, 15});
+         },
+         true},
+        {"a border removed: its rectangle restored and its neighbours drawn again",
+         [] {
+             AddDirtyZone(2);
+             engine.activeBorderCount = 1;
+         },
+         false},
+        {"a border added with its gaps closed",
+         [] {
+             display.closeBorderGaps = true;
+             AddBorder(5, "50,60 70,60", "50 60 70 60");
+             atlas.borderDirty[3] = true;
+             engine.bordersChanged = true;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        AddBorder(3, "40,0 40,79", "40 0 40 79");
+        AddBorder(4, "0,30 39,30", "0 30 39 30");
+        AddArea(11, 1, "11:10,10,1 10,60,1");
+        AddArea(12, 2, "12:60,40,1");
+        RenderMap(engine.mapPicture, true);
+        Picture before(80, 80);
+        before.DrawPicture(*engine.mapCache, 0, 0);
+        c.change();
+        std::vector<zonetype> zones;
+        for (qint64 i = 1; i <= engine.repaintCount; ++i)
+            zones.push_back(*atlas.repaintBoxes[i]);
+        PixelBoxes changed;
+        RedrawDirtyRects(&changed);
+        ASSERT_FALSE(changed.All()) << c.what;
+        int count = 0;
+        bool beyond = false;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                if (engine.mapCache->GetPixel(x, y) == before.GetPixel(x, y)) continue;
+                ++count;
+                auto holds = [&](const auto& b) {
+                    return b.x1 <= x && x <= b.x2 && b.y1 <= y && y <= b.y2;
+                };
+                EXPECT_TRUE(std::any_of(changed.Boxes().begin(), changed.Boxes().end(), holds))
+                    << c.what << ": " << x << "," << y;
+                beyond = beyond || std::none_of(zones.begin(), zones.end(), holds);
+            }
+        EXPECT_GT(count, 0) << c.what;
+        EXPECT_EQ(beyond, c.beyondZones) << c.what;
+    }
 }
 
 }  // namespace

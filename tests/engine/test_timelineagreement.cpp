@@ -1,6 +1,7 @@
 // Stepping tenth by tenth through the test atlas must give, at every tenth, the map that a jump
 // to that date gives: the same active lists, place names, memberships and click names, and the
-// same colours inside every region of the cached map.
+// same colours inside every region of the cached map; and a shown map that is the cached map
+// with the text layer over it.
 
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
@@ -11,6 +12,7 @@
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
 #include "engine/parsedgeometry.h"
+#include "engine/shownmap.h"
 #include "engine/timelinestepping.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
@@ -20,6 +22,7 @@
 #include "support/recordingmessagebox.h"
 #include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
+#include "support/shownmapcheck.h"
 
 #include <QFile>
 
@@ -29,6 +32,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,11 +120,25 @@ protected:
         return lastFresh;
     }
 
+    // After a step that composed the shown map, or found it as a compose would leave it, the
+    // shown map is mapCache copied whole with the text layer over it. Unchanged pictures are not
+    // compared again.
+    void ExpectShownMap(const char* direction) {
+        const bool composed = host.canvasRefreshes != refreshes;
+        refreshes = host.canvasRefreshes;
+        const std::pair keys{engine.mapPicture->ContentKey(), engine.mapCache->ContentKey()};
+        if (!composed && (keys == checkedKeys || !ShownMapCurrent())) return;
+        checkedKeys = keys;
+        EXPECT_EQ(ShownMapDifference(), "")
+            << "shown map " << direction << " at " << std::to_string(view.curDate);
+    }
+
     void Walk(bool forward, int steps) {
         for (int i = 0; i < steps; ++i) {
             view.stepForward = forward;
             view.curDate += forward ? 0.1 : -0.1;
             StepTimeline();
+            ExpectShownMap(forward ? "forwards" : "backwards");
             ExpectAgreement(forward ? "forwards" : "backwards");
             ASSERT_FALSE(HasFailure());  // one divergence is enough to read
         }
@@ -132,6 +150,8 @@ protected:
     std::vector<std::pair<int, int>> samples;
     std::optional<MapState> lastRendered;
     std::shared_ptr<Picture> lastFresh;
+    int refreshes = 0;
+    std::pair<qint64, qint64> checkedKeys;
 };
 
 TEST_F(TimelineAgreementTest, SteppingAgreesWithJumpingAtEveryTenthBothWays) {
@@ -232,6 +252,7 @@ protected:
             view.stepForward = forward;
             view.curDate += forward ? 0.1 : -0.1;
             StepTimeline();
+            ExpectShownMap(c.name);
             const qint64 code = std::llround(view.curDate * 10) + (forward ? 0 : 1);
             if (!atlas.timeline[code - 10000].isEmpty() || i == steps - 1)
                 ExpectAgreement(

@@ -10,6 +10,7 @@
 
 #include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
+#include "support/shownmapcheck.h"
 
 #include <gtest/gtest.h>
 
@@ -243,29 +244,51 @@ TEST_F(TimelineSteppingTest, MembershipTokensRecolourTheirAreasInSchemeFive) {
     EXPECT_EQ(engine.mapPicture->GetPixel(40, 40), orangePale);
 }
 
+// A label or city that the text layer does not draw recomposes the shown map only when it is not
+// already what a compose would make.
 TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
-    atlas.places[5] = std::make_shared<placetype>();
+    for (qint64 i = 1; i <= 5; ++i)  // the text layer's walk ends at the first empty index
+        atlas.places[i] = std::make_shared<placetype>();
+    atlas.places[5]->name = "Wessex";
     const struct {
         const char* what;
         const char* tokens;
         double xlab;
         double ylab;
+        qint64 fontsize;  // 18 pixels a unit at scale 1; labels of 8 pixels and less are not drawn
+        bool names;       // country names shown, and cities for a city change
+        bool shownDrawnOn;
         bool recomposed;
     } cases[] = {
-        {"label anchor on the picture", "ni5 ", 40, 40, true},
-        {"label anchor at x 0 exactly", "ni5 ", 0, 40, false},
-        {"label anchor below the picture", "no5 ", 40, 80, false},
-        {"label of a place without a record", "ni6 ", 40, 40, false},
-        {"city change", "cc3 ", 0, 0, true},
-        {"click names only", "zc1:0,5 ", 40, 40, false},
+        {"label anchor on the picture", "ni5 ", 40, 40, 1, true, false, true},
+        {"label hidden on the picture", "no5 ", 40, 40, 1, true, false, true},
+        {"label shown on the picture", "ni5 ", 40, 40, 1, true, false, true},
+        {"label anchor at x 0 exactly", "ni5 ", 0, 40, 1, true, false, false},
+        {"label of a place without a record", "ni6 ", 40, 40, 1, true, false, false},
+        {"label too small to draw", "ni5 ", 40, 40, 0, true, false, false},
+        {"label too small, the shown map drawn on", "no5 ", 40, 40, 0, true, true, true},
+        {"label with the names off", "ni5 ", 40, 40, 1, false, false, false},
+        {"label anchor below the picture", "no5 ", 40, 80, 1, true, false, false},
+        {"city change", "cc3 ", 0, 0, 1, true, false, true},
+        {"city change with the cities off", "cc3 ", 0, 0, 1, false, false, false},
+        {"city change with the cities off, the shown map drawn on", "cc3 ", 0, 0, 1, false, true,
+         true},
+        {"click names only", "zc1:0,5 ", 40, 40, 1, true, false, false},
     };
     for (const auto& c : cases) {
         atlas.places[5]->xlab = c.xlab;
         atlas.places[5]->ylab = c.ylab;
+        atlas.places[5]->fontsize = c.fontsize;
+        display.showCountryNames = c.names;
+        display.showCities = c.names && c.tokens[0] == 'c';
+        if (c.shownDrawnOn) engine.mapPicture->SetPixel(1, 1, orange);
         const int before = host.canvasRefreshes;
         Slot(code, c.tokens);
         Forward();
         EXPECT_EQ(host.canvasRefreshes - before, c.recomposed ? 1 : 0) << c.what;
+        if (c.recomposed) {
+            EXPECT_EQ(ShownMapDifference(), "") << c.what;
+        }
     }
     EXPECT_FALSE(atlas.places[5]->active) << "no5 hid it although its anchor is off the picture";
 }

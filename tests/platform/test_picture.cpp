@@ -96,8 +96,8 @@ TEST(PictureTest, FloodFillMatchesTheSeedColourExactly) {
     p.SetPixel(1, 0, 0xFFFFFE);
     p.FloodFill(0, 0, red);
     EXPECT_EQ(Rows(p, red), std::vector<std::string>{"#.."});
-    p.FloodFill(0, 0, red);    // the same colour again changes nothing
-    p.FloodFill(-1, 0, blue);  // a seed outside does nothing
+    EXPECT_TRUE(p.FloodFill(0, 0, red).isEmpty());    // the same colour again changes nothing
+    EXPECT_TRUE(p.FloodFill(-1, 0, blue).isEmpty());  // a seed outside does nothing
     EXPECT_EQ(Rows(p, red), std::vector<std::string>{"#.."});
 }
 
@@ -148,12 +148,16 @@ TEST(PictureTest, FloodFillFillsWhatAPixelByPixelFillFills) {
                 plain.SetPixel(x, y, c);
             }
         const int sx = int(seed % unsigned(w)), sy = int(seed / 3 % unsigned(h));
-        fast.FloodFill(sx, sy, 0x00FF00);
+        const QRect box = fast.FloodFill(sx, sy, 0x00FF00);
         PlainFill(plain, sx, sy, 0x00FF00);
+        QRect filled;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+            for (int x = 0; x < w; ++x) {
                 ASSERT_EQ(Rgb(fast.GetPixel(x, y)), Rgb(plain.GetPixel(x, y)))
                     << "seed " << seed << " at " << x << "," << y;
+                if (plain.GetPixel(x, y) == 0x00FF00) filled |= QRect(x, y, 1, 1);
+            }
+        EXPECT_EQ(box, filled) << "the box of the filled pixels, seed " << seed;
     }
 }
 

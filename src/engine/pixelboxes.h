@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+class Picture;
+
+// Whole pixels with both corners included; outside a picture they are clipped away.
+struct PixelBox {
+    qint64 x1, y1, x2, y2;
+};
+
+// The boxes of a picture that something drew on, or the whole picture once one is unknown or
+// too many are noted.
+class PixelBoxes {
+public:
+    void Add(const PixelBox& box) {
+        if (all || box.x2 < box.x1 || box.y2 < box.y1) return;
+        if (boxes.size() >= maxBoxes) return AddAll();
+        boxes.push_back(box);
+    }
+    // Every pixel that a point of the real box can fall on, truncated or rounded, with a pixel
+    // to spare; a box with a NaN is unknown.
+    void AddCovering(double x1, double y1, double x2, double y2);
+    void Add(const PixelBoxes& other) {
+        if (other.all) return AddAll();
+        for (const PixelBox& box : other.boxes)
+            Add(box);
+    }
+    void AddAll() {
+        all = true;
+        boxes.clear();
+    }
+    void Clear() {
+        all = false;
+        boxes.clear();
+    }
+    bool All() const { return all; }
+    bool Empty() const { return !all && boxes.empty(); }
+    const std::vector<PixelBox>& Boxes() const { return boxes; }
+
+private:
+    static constexpr std::size_t maxBoxes = 8192;
+    bool all = false;
+    std::vector<PixelBox> boxes;
+};
+
+// Copies the pixels of box from one picture to the other, clipped to both.
+void CopyBox(const Picture& from, Picture& to, const PixelBox& box);
+
+// The number of pixels of the boxes on a picture of width by height, counting overlaps again.
+qint64 CoveredPixels(const PixelBoxes& boxes, qint64 width, qint64 height);
