@@ -137,7 +137,10 @@ TEST(IndexPictureTest, APictureWaitingOnBytesActsAsOneThatTookThemAtOnce) {
         bytes->ExpandInto(eager, Table());
         Picture waiting(w, h, 0x00FFFF);
         const std::weak_ptr<const IndexPicture> watched = bytes;
+        const qint64 keyBefore = waiting.ContentKey();
         waiting.ExpandLater(std::move(bytes), Table());
+        // A compose that kept the old key would take the old pixels for current.
+        EXPECT_NE(waiting.ContentKey(), keyBefore) << c.name;
         Picture plainOut(w, h), waitingOut(w, h);
         c.act(plain, plainOut);
         c.act(waiting, waitingOut);
