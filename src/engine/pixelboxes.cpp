@@ -25,11 +25,12 @@ void CopyBox(const Picture& from, Picture& to, const PixelBox& box) {
     const PixelBox r =
         Clipped(box, std::min(from.Width(), to.Width()), std::min(from.Height(), to.Height()));
     if (r.x1 > r.x2) return;
+    const QImage& source = from.Image();
     QRgb* const rows = to.PixelRows();
     const qsizetype stride = to.RowStride();
     for (qint64 y = r.y1; y <= r.y2; ++y) {
-        const QRgb* source = reinterpret_cast<const QRgb*>(from.Image().constScanLine(int(y)));
-        std::copy(source + r.x1, source + r.x2 + 1, rows + y * stride + r.x1);
+        const QRgb* row = reinterpret_cast<const QRgb*>(source.constScanLine(int(y)));
+        std::copy(row + r.x1, row + r.x2 + 1, rows + y * stride + r.x1);
     }
 }
 

@@ -758,8 +758,7 @@ void DrawMapText(Picture& pic, bool usePicSize, PixelBoxes* inked) {
     if (!display.showCountryNames && !display.showCities) return;
     const double w = usePicSize ? pic.Width() : engine.mapWidth;
     const double h = usePicSize ? pic.Height() : engine.mapHeight;
-    const bool placesNames = display.showCities && display.showCityNames &&
-                             view.scale >= minCityScale && RecordAt(atlas.cities, 1);
+    const bool placesNames = CitiesDrawn() && display.showCityNames && RecordAt(atlas.cities, 1);
     measures.Trim();
     TextSurface surface(pic, placesNames, inked);
     surface.SetForeColor(atlasValues.labelColor);
