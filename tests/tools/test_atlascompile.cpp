@@ -163,22 +163,37 @@ TEST_F(AtlasCompileTest, SplitCutsACellAlongItsLineAndKeepsEdgesShared) {
     EXPECT_FALSE(g.borders.empty());
 }
 
-TEST_F(AtlasCompileTest, LinesThatCannotCutAreRefused) {
+TEST_F(AtlasCompileTest, SplitsThatCannotBeMadeAreRefused) {
     struct Case {
         const char* name;
-        const char* line;
+        const char* splits;
         const char* expected;
     };
     const Case cases[] = {
-        {"ends inside the cell", "51.0 14.93; 50.0 14.93", "both its ends must lie outside"},
-        {"misses the cell", "51.0 10.0; 49.0 10.0", "does not cut Land/West in two"},
-        {"unknown cell", nullptr, "no cell \"Land/North\""},
+        {"ends inside the cell", "split Land/West | 51.0 14.93; 50.0 14.93 | a 50.0 14.5 | b\n",
+         "both its ends must lie outside"},
+        {"misses the cell", "split Land/West | 51.0 10.0; 49.0 10.0 | a 50.0 14.5 | b\n",
+         "does not cut Land/West in two"},
+        {"unknown cell", "split Land/North | 51.0 14.9; 49.0 14.9 | a 50.0 14.5 | b\n",
+         "no cell \"Land/North\""},
+        // A part is split once, into names that no other part of its cell has, after its cell.
+        {"a part split twice",
+         "split Land/West | 51.5 14.0; 48.5 14.0 | a 50.0 13.0 | b\n"
+         "split Land/West:b | 50.0 13.8; 50.0 15.2 | c 50.5 14.5 | b\n"
+         "split Land/West:b | 49.5 13.8; 49.5 15.2 | d 49.2 14.5 | b\n",
+         "splits/t.txt:3: Land/West:b is split twice"},
+        {"a name another part has",
+         "split Land/West | 51.5 14.0; 48.5 14.0 | a 50.0 13.0 | b\n"
+         "split Land/West:b | 50.0 13.8; 50.0 15.2 | a 50.5 14.5 | c\n",
+         "splits/t.txt:2: Land/West has a part named a or c already"},
+        {"a part before its cell is split",
+         "split Land/West:b | 50.0 13.8; 50.0 15.2 | c 50.5 14.5 | b\n", "no cell \"Land/West:b\""},
+        {"a part of a part named", "split Land/West:b:c | 50.0 13.8; 50.0 15.2 | d 50.5 14.5 | e\n",
+         "a split names one cell as Country/Name or a part of one"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(QStringLiteral("splits/t.txt"),
-              c.line ? "split Land/West | " + QByteArray(c.line) + " | a 50.0 14.5 | b\n"
-                     : QByteArray("split Land/North | 51.0 14.9; 49.0 14.9 | a 50.0 14.5 | b\n"));
+        Write(QStringLiteral("splits/t.txt"), c.splits);
         Write(QStringLiteral("polities/t.txt"), polities);
         Write(QStringLiteral("history/t.txt"), "1000.0 | KING | Land; Isles\n");
         const HistoryCells h = Read(Land());
@@ -217,39 +232,6 @@ TEST_F(AtlasCompileTest, APartIsSplitOnceMoreAndItsPiecesTakeTheNewNames) {
     EXPECT_EQ(owners["east"], (OwnerHistory{{10000, 0}, {12000, 1}}));
     EXPECT_EQ(owners["north"], (OwnerHistory{{10000, 0}, {13000, 2}}));
     EXPECT_LT(middleY["north"], middleY["east"]);  // y runs downward
-}
-
-TEST_F(AtlasCompileTest, APartIsSplitOnceAndIntoNewNames) {
-    struct Case {
-        const char* name;
-        const char* splits;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"a part split twice",
-         "split Land/West | 51.5 14.0; 48.5 14.0 | a 50.0 13.0 | b\n"
-         "split Land/West:b | 50.0 13.8; 50.0 15.2 | c 50.5 14.5 | b\n"
-         "split Land/West:b | 49.5 13.8; 49.5 15.2 | d 49.2 14.5 | b\n",
-         "splits/t.txt:3: Land/West:b is split twice"},
-        {"a name another part has",
-         "split Land/West | 51.5 14.0; 48.5 14.0 | a 50.0 13.0 | b\n"
-         "split Land/West:b | 50.0 13.8; 50.0 15.2 | a 50.5 14.5 | c\n",
-         "splits/t.txt:2: Land/West has a part named a or c already"},
-        {"a part before its cell is split",
-         "split Land/West:b | 50.0 13.8; 50.0 15.2 | c 50.5 14.5 | b\n",
-         "no cell \"Land/West:b\""},
-        {"a part of a part named", "split Land/West:b:c | 50.0 13.8; 50.0 15.2 | d 50.5 14.5 | e\n",
-         "a split names one cell as Country/Name or a part of one"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Write(QStringLiteral("splits/t.txt"), c.splits);
-        Write(QStringLiteral("polities/t.txt"), polities);
-        Write(QStringLiteral("history/t.txt"), "1000.0 | KING | Land; Isles\n");
-        const HistoryCells h = Read(Land());
-        EXPECT_TRUE(h.errors.join(QLatin1Char('\n')).contains(QLatin1String(c.expected)))
-            << h.errors.join(QLatin1Char('\n')).toStdString();
-    }
 }
 
 TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
