@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -128,6 +129,10 @@ void BuildYearPages() {
             name = "t" + QByteArray::number(++page) + ".htm";
         }
     }
+}
+
+qint64 NarrativeYear(double date) {
+    return std::llround(date);
 }
 
 void LoadNarrativeSchedule() {

@@ -15,5 +15,8 @@ void LoadHeadlineSchedule();   // "head1.txt"
 void BuildYearPages();         // yearPage for the years 1000 to 2033
 void LoadNarrativeSchedule();  // "hta1.txt"
 
+// The whole year whose narrative page a jump to the date shows: the date rounded.
+qint64 NarrativeYear(double date);
+
 // The headline table entry of a headline number of the schedule.
 qint64 HeadlineIndex(qint64 headlineNumber);
