@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -129,10 +128,6 @@ void BuildYearPages() {
             name = "t" + QByteArray::number(++page) + ".htm";
         }
     }
-}
-
-qint64 NarrativeYear(double date) {
-    return std::llround(date);
 }
 
 void LoadNarrativeSchedule() {
