@@ -166,8 +166,9 @@ void CheckRegion(const TextRecords& texts, const DatedText& t, const std::vector
                  QStringList& problems) {
     if (t.region < 1 || std::size_t(t.region) > texts.regions.size()) return;
     const Region& r = texts.regions[std::size_t(t.region - 1)];
-    const QString words = t.text.trimmed().remove(QRegularExpression(QStringLiteral(
-        "^[(«„“\"']+|[).,;:!?»“”\"'·]+$")));
+    static const QRegularExpression punctuation(
+        QStringLiteral("^[(«„“\"']+|[).,;:!?»“”\"'·]+$"));
+    const QString words = t.text.trimmed().remove(punctuation);
     bool named = false, held = false;
     for (const PlaceName& p : names) {
         if (!p.point || p.name != words) continue;

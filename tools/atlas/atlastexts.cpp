@@ -386,7 +386,7 @@ bool Tags(const QString& text, QStringList& tags) {
 std::vector<std::pair<qsizetype, QString>> JoinedTags(const QString& text) {
     static const QRegularExpression joined(
         QStringLiteral("</(?:a|b|i|u|big|small|sup|sx)>[^\\s<]|"
-                       "[^\\s>]<(?:a\\s|b>|i>|u>|big>|small>|sup>|sx>)"),
+                       "[^\\s>]<(?:a\\s+href|b>|i>|u>|big>|small>|sup>|sx>)"),
         QRegularExpression::CaseInsensitiveOption);
     std::vector<std::pair<qsizetype, QString>> faults;
     for (QRegularExpressionMatchIterator it = joined.globalMatch(text); it.hasNext();) {
