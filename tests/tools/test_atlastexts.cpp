@@ -224,7 +224,8 @@ TEST(AtlasTexts, RefusesBrokenSources) {
          [](TextSources& s) { s["headlines/a.txt"] += "1453.4 | Second | Zweite | Δεύτερη\n"; },
          "headlines/a.txt:2: a second headline at 1453.4 would replace the one of "
          "headlines/a.txt:1"},
-        {"a comma after a closing tag", replace("sites/a.txt", "<b>Austria.</b>", "<b>Austria</b>, a"),
+        {"a comma after a closing tag",
+         replace("sites/a.txt", "<b>Austria.</b>", "<b>Austria</b>, a"),
          "sites/a.txt:2: \"en:\" joins \"</b>,\""},
         {"a parenthesis before a link",
          [](TextSources& s) { s["pages/de/t160.htm"] += " (<a href=\"qz:17000\">1700</a>)"; },
@@ -282,6 +283,16 @@ TEST(AtlasTexts, PagesResolveTheirLinksAndAnchors) {
     }
 }
 
+// Sound sources (an empty problem) compile without one; others name the problem expected.
+void ExpectProblem(const QStringList& problems, const char* problem) {
+    if (*problem) {
+        EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(problem)))
+            << problems.join('\n').toStdString();
+    } else {
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
+
 // A map link added to a page in all three languages.
 void AddMapLink(TextSources& sources, const char* page, const char* target, const char* words) {
     for (const char* language : {"en", "de", "el"}) {
@@ -322,9 +333,12 @@ TEST(AtlasTexts, HeadlinesAndMapLinksMeetTheirEventsPagesAndRegions) {
          },
          "link \"the great Turkish war\" at 1683.4 lands outside its event Great Turkish War "
          "(1683.5–1699.1)"},
-        {"a headline on the tenth of its event", headline("1683.7 | Vienna holds | Wien | Βιέννη"), ""},
-        {"a headline a tenth after its event", headline("1683.8 | Vienna holds | Wien | Βιέννη"), ""},
-        {"a headline a tenth before its event", headline("1683.6 | Vienna besieged | Wien | Βιέννη"),
+        {"a headline on the tenth of its event", headline("1683.7 | Vienna holds | Wien | Βιέννη"),
+         ""},
+        {"a headline a tenth after its event", headline("1683.8 | Vienna holds | Wien | Βιέννη"),
+         ""},
+        {"a headline a tenth before its event",
+         headline("1683.6 | Vienna besieged | Wien | Βιέννη"),
          "headlines/a.txt:2: headline \"Vienna besieged\" at 1683.6 comes before its event "
          "Siege of Vienna (1683.7)"},
         {"a link that turns the narrative to the next page", link("t155.htm", "qz:14735", "x"),
@@ -332,8 +346,7 @@ TEST(AtlasTexts, HeadlinesAndMapLinksMeetTheirEventsPagesAndRegions) {
          "1474; a link meant to lead there names it: \"t156.htm?qz:14735\""},
         {"a link marked as leading to the next page", link("t155.htm", "t156.htm?qz:14735", "x"),
          ""},
-        {"a link marked for a page it does not lead to",
-         link("t155.htm", "t157.htm?qz:14735", "x"),
+        {"a link marked for a page it does not lead to", link("t155.htm", "t157.htm?qz:14735", "x"),
          "link \"x\" names t157.htm, but at 1473.5 the narrative shows t156.htm"},
         {"a narrative move to the page of another year",
          [](TextSources& s) { s["narrative.txt"] += "1473.5 | t155.htm | 14730\n"; },
@@ -359,12 +372,7 @@ TEST(AtlasTexts, HeadlinesAndMapLinksMeetTheirEventsPagesAndRegions) {
         std::map<QString, QByteArray> files = BuilderFiles();
         QStringList problems;
         CompileTexts(sources, 2, files, problems);
-        if (*row.problem) {
-            EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(row.problem)))
-                << problems.join('\n').toStdString();
-        } else {
-            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-        }
+        ExpectProblem(problems, row.problem);
     }
 }
 
@@ -400,7 +408,8 @@ TEST(AtlasTexts, HeadlinesAndMapLinksComeOnOrAfterTheChangeTheyTell) {
         TextSources sources = WithPages();
         const bool land = QByteArray(row.name).contains("a land");
         if (land) {
-            sources["sites/a.txt"] += "site BOHEMIA | 50.08 14.42 | 200 | Bohemia | Böhmen | Βοημία\n";
+            sources["sites/a.txt"] +=
+                "site BOHEMIA | 50.08 14.42 | 200 | Bohemia | Böhmen | Βοημία\n";
         }
         if (row.target) AddMapLink(sources, "t154.htm", row.target, land ? "Bohemia" : "Prague");
         if (row.headline) sources["headlines/a.txt"] += QByteArray(row.headline) + "\n";
@@ -412,12 +421,7 @@ TEST(AtlasTexts, HeadlinesAndMapLinksComeOnOrAfterTheChangeTheyTell) {
         std::map<QString, QByteArray> files = BuilderFiles();
         QStringList problems;
         CompileTexts(sources, 2, files, problems, owners);
-        if (*row.problem) {
-            EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(row.problem)))
-                << problems.join('\n').toStdString();
-        } else {
-            EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-        }
+        ExpectProblem(problems, row.problem);
     }
 }
 

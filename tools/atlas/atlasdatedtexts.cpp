@@ -100,8 +100,7 @@ std::vector<const DatedRecord*> NearEvents(const TextRecords& texts, const Dated
         const bool ofPlace = std::any_of(places.begin(), places.end(), [&](const PlaceName* p) {
             return p->site && p->site->id == e.site;
         });
-        if (ofPlace || NamesWord(t.text, e.names[english], Qt::CaseInsensitive))
-            near.push_back(&e);
+        if (ofPlace || NamesWord(t.text, e.names[english], Qt::CaseInsensitive)) near.push_back(&e);
     }
     return near;
 }
@@ -109,9 +108,9 @@ std::vector<const DatedRecord*> NearEvents(const TextRecords& texts, const Dated
 QString EventList(const std::vector<const DatedRecord*>& events) {
     QStringList list;
     for (const DatedRecord* e : events) {
-        const QString dates = e->date1 == e->date2 ? Date(e->date1)
-                                                   : Date(e->date1) + QStringLiteral("–") +
-                                                         Date(e->date2);
+        const QString dates = e->date1 == e->date2
+                                  ? Date(e->date1)
+                                  : Date(e->date1) + QStringLiteral("–") + Date(e->date2);
         list << QStringLiteral("%1 (%2)").arg(e->names[english], dates);
     }
     return list.join(QStringLiteral(", "));
@@ -166,8 +165,7 @@ void CheckRegion(const TextRecords& texts, const DatedText& t, const std::vector
                  QStringList& problems) {
     if (t.region < 1 || std::size_t(t.region) > texts.regions.size()) return;
     const Region& r = texts.regions[std::size_t(t.region - 1)];
-    static const QRegularExpression punctuation(
-        QStringLiteral("^[(«„“\"']+|[).,;:!?»“”\"'·]+$"));
+    static const QRegularExpression punctuation(QStringLiteral("^[(«„“\"']+|[).,;:!?»“”\"'·]+$"));
     const QString words = t.text.trimmed().remove(punctuation);
     bool named = false, held = false;
     for (const PlaceName& p : names) {
@@ -184,7 +182,7 @@ void CheckRegion(const TextRecords& texts, const DatedText& t, const std::vector
 }
 
 struct MapLink {
-    QString path;    // "en/t151.htm"
+    QString path;  // "en/t151.htm"
     int line = 0;
     QString target;  // "qz:10854&vr=6", or "t152.htm?qz:…" for one that leads to that page
     QString text;
@@ -199,8 +197,7 @@ struct MapLink {
 std::vector<MapLink> MapLinks(const QString& path, const QString& page) {
     static const QRegularExpression link(
         QStringLiteral("<a\\s+href\\s*=\\s*[\"']?([^\"'>]*)[\"']?\\s*>(.*?)</a>"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression command(QStringLiteral("qz:(\\d{5})(?:.*&vr=(\\d+))?"));
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     std::vector<MapLink> links;
@@ -235,9 +232,8 @@ QString PageOfDate(int code) {
 void CheckLinkPage(const MapLink& l, QStringList& problems) {
     const QString shown = PageOfDate(l.date);
     const QString own = l.path.section(QLatin1Char('/'), 1);
-    const QString named = l.target.contains(QLatin1Char('?'))
-                              ? l.target.section(QLatin1Char('?'), 0, 0)
-                              : QString();
+    const QString named =
+        l.target.contains(QLatin1Char('?')) ? l.target.section(QLatin1Char('?'), 0, 0) : QString();
     const QString year = QString::number(NarrativeYear(l.date / 10.0));
     if (named.isEmpty() && shown != own) {
         problems << QStringLiteral(
@@ -268,8 +264,8 @@ void CheckSameLinks(const std::map<QString, std::vector<MapLink>>& links, QStrin
             problems << QStringLiteral("pages/%1: map link %2 is \"%3\" where pages/%4 has \"%5\"")
                             .arg(other)
                             .arg(i + 1)
-                            .arg(i < theirs.size() ? theirs[i].target : QString(),
-                                 path, i < english.size() ? english[i].target : QString());
+                            .arg(i < theirs.size() ? theirs[i].target : QString(), path,
+                                 i < english.size() ? english[i].target : QString());
         }
     }
 }
@@ -281,11 +277,11 @@ void CheckNarrativeMoves(const TextRecords& texts, QStringList& problems) {
         const QString page = QStringLiteral("t%1.htm").arg(n.page);
         const QString shown = PageOfDate(n.date);
         if (page == shown) continue;
-        problems << n.at.Where() +
-                        QStringLiteral(": %1 moves the narrative to %2, but a jump to that date "
+        problems << n.at.Where() + QStringLiteral(
+                                       ": %1 moves the narrative to %2, but a jump to that date "
                                        "shows %3, the page of %4")
-                            .arg(Date(n.date), page, shown)
-                            .arg(NarrativeYear(n.date / 10.0));
+                                       .arg(Date(n.date), page, shown)
+                                       .arg(NarrativeYear(n.date / 10.0));
     }
 }
 

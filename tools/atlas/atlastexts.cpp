@@ -2,8 +2,8 @@
 
 #include "atlasdatedtexts.h"
 #include "atlasgeometry.h"
-#include "atlastextrecords.h"
 #include "atlasloadcheck.h"
+#include "atlastextrecords.h"
 #include "conicprojection.h"
 
 #include "data/atlastables.h"
@@ -539,11 +539,11 @@ void CheckReferences(const TextRecords& texts, int mapPlaceCount, QStringList& p
     for (const Headline& h : texts.headlines) {
         const auto [first, added] = headlineOfTenth.emplace(h.date, &h);
         if (added) continue;
-        problems << h.at.Where() +
-                        QStringLiteral(": a second headline at %1 would replace the one of %2 at "
+        problems << h.at.Where() + QStringLiteral(
+                                       ": a second headline at %1 would replace the one of %2 at "
                                        "once; the later event moves on, or both share one line")
-                            .arg(h.date / 10.0, 0, 'f', 1)
-                            .arg(first->second->at.Where());
+                                       .arg(h.date / 10.0, 0, 'f', 1)
+                                       .arg(first->second->at.Where());
     }
     if (texts.titles.size() != 1) {
         problems
@@ -809,7 +809,8 @@ void WriteHeadlinesRegionsMessages(const TextRecords& texts, std::size_t w, cons
     files[folder + QStringLiteral("saecstr.mit")] = messages;
 }
 
-void WriteTables(const TextRecords& texts, int mapPlaceCount, std::map<QString, QByteArray>& files) {
+void WriteTables(const TextRecords& texts, int mapPlaceCount,
+                 std::map<QString, QByteArray>& files) {
     std::map<QString, int> placeOfSite;
     for (std::size_t i = 0; i < texts.sites.size(); ++i) {
         placeOfSite[texts.sites[i].id] = mapPlaceCount + int(i) + 1;
