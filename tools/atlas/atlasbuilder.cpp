@@ -96,6 +96,17 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
 
 namespace {
 
+// The index of the cell under a point (degrees), or -1.
+int CellAt(const HistoryCells& history, double lat, double lon) {
+    const MapPoint m = ProjectToMap(lon, lat);
+    for (std::size_t c = 0; c < history.cells.size(); ++c) {
+        for (const auto& rings : history.cells[c].polygons) {
+            if (InsideRings(rings, m.x, m.y)) return int(c);
+        }
+    }
+    return -1;
+}
+
 // Cells held by nobody whose every neighbour is held by one polity, with the first date of it:
 // a hole in a realm is most often a statement that is missing.
 QStringList EnclosedUnheldLand(const HistoryCells& h) {
@@ -236,7 +247,12 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
         // The sites of the texts follow the map places, so their place numbers come after them.
         int mapPlaceCount = 0;
         MapPlacesOnly(build.files[QStringLiteral("en/places.mit")], mapPlaceCount);
-        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems);
+        const HistoryCells& h = build.history;
+        const PlaceOwners owners = [&h](double lat, double lon) {
+            const int c = CellAt(h, lat, lon);
+            return c < 0 ? OwnerHistory() : h.ownership.history[std::size_t(c)];
+        };
+        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems, owners);
     }
     build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);
@@ -259,19 +275,13 @@ namespace {
 
 // The cell under a point and its owner at a date code (-1 none, -2 no owner, -3 no cell).
 std::pair<const Cell*, int> OwnerAt(const HistoryCells& history, int code, double lat, double lon) {
-    const MapPoint m = ProjectToMap(lon, lat);
-    for (std::size_t c = 0; c < history.cells.size(); ++c) {
-        const Cell& cell = history.cells[c];
-        for (const auto& rings : cell.polygons) {
-            if (!InsideRings(rings, m.x, m.y)) continue;
-            int owner = -2;
-            for (const auto& [from, polity] : history.ownership.history[c]) {
-                if (from <= code) owner = polity;
-            }
-            return {&cell, owner};
-        }
+    const int c = CellAt(history, lat, lon);
+    if (c < 0) return {nullptr, -3};
+    int owner = -2;
+    for (const auto& [from, polity] : history.ownership.history[std::size_t(c)]) {
+        if (from <= code) owner = polity;
     }
-    return {nullptr, -3};
+    return {&history.cells[std::size_t(c)], owner};
 }
 
 }  // namespace
