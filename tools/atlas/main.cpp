@@ -14,7 +14,7 @@
 //                                    hold; exit code 77 when the source is not cached
 //   atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] [--language en|de|el]
 //                                    renders the map of a fresh build with the program's engine
-// Every command takes [--source gpkg] [--atlas folder].
+// Every command takes [--source gpkg] [--shores lakes.txt] [--atlas folder].
 
 #include "atlasbuilder.h"
 #include "atlasrender.h"
@@ -47,7 +47,7 @@ int Usage() {
                  "       atlas query DATE LAT LON | atlas query -\n"
                  "       atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] "
                  "[--language en|de|el]\n"
-                 "       each with [--source gpkg] [--atlas folder]\n");
+                 "       each with [--source gpkg] [--shores lakes.txt] [--atlas folder]\n");
     return 2;
 }
 
@@ -174,12 +174,15 @@ int main(int argc, char** argv) {
     std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
                                                    : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = app->arguments().mid(1);
-    QString source = QStringLiteral(ATLAS_DEFAULT_SOURCE);
+    AtlasSourceFiles source{QStringLiteral(ATLAS_DEFAULT_SOURCE),
+                            QStringLiteral(ATLAS_DEFAULT_SHORES)};
     QString out = QStringLiteral(ATLAS_DEFAULT_RESOURCES);
     QString atlasFolder = QStringLiteral(ATLAS_DEFAULT_SOURCES);
     for (qsizetype i = 0; i + 1 < args.size();) {
         if (args[i] == QLatin1String("--source")) {
-            source = args[i + 1];
+            source.regions = args[i + 1];
+        } else if (args[i] == QLatin1String("--shores")) {
+            source.shores = args[i + 1];
         } else if (args[i] == QLatin1String("--out")) {
             out = args[i + 1];
         } else if (args[i] == QLatin1String("--atlas")) {
@@ -193,8 +196,9 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return Usage();
     const QString command = args.front();
     if (command == QLatin1String("texts")) return CompileTextsAlone(atlasFolder, out);
-    if (!QFileInfo::exists(source)) {
-        Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh").arg(source));
+    if (!QFileInfo::exists(source.regions) || !QFileInfo::exists(source.shores)) {
+        Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh")
+                  .arg(QFileInfo::exists(source.regions) ? source.shores : source.regions));
         return command == QLatin1String("check") || command == QLatin1String("checkpoints")
                    ? skipped
                    : 1;
