@@ -358,7 +358,6 @@ std::vector<Lake> MakeLakes(const std::vector<ShoreRing>& shores, const FrameBox
         for (Lake& lake : lakes) {
             if (InBox(lake.box, p.x, p.y) && InsideRings({lake.rings.front()}, p.x, p.y)) {
                 lake.rings.push_back(std::move(island));
-                ++counts.islands;
                 break;
             }
         }
@@ -385,6 +384,7 @@ std::vector<Lake> MakeLakes(const std::vector<ShoreRing>& shores, const FrameBox
         if (drop[i]) {
             ++counts.leftOut;
         } else {
+            counts.islands += lakes[i].rings.size() - 1;
             kept.push_back(std::move(lakes[i]));
         }
     }
