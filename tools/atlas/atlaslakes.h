@@ -15,7 +15,7 @@
 // Lakes smaller than this (km², islands counted in) stay land; islands in lakes smaller than
 // this (km²) go under water.
 inline constexpr double smallestLake = 100;
-inline constexpr double smallestLakeIsland = 10;
+inline constexpr double smallestLakeIsland = 50;
 // A lake whose water lies mostly outside every cell already (the Caspian, a lagoon that the
 // coast leaves open) is left to the coast.
 inline constexpr double leastLandUnderLake = 0.5;
