@@ -58,8 +58,9 @@ double Area(const std::vector<std::vector<Ring>>& polygons) {
 
 TEST(AtlasLakes, ShorePiecesJoinAtTheirEndsIntoClosedRings) {
     const QByteArray text =
-        "> Shore Bin # 1, Level 2\n10 50\n11 50\n11 51\n"
-        "> Shore Bin # 2, Level 2\n11 51\n10 51\n10 50\n"
+        "> Shore Bin # 1, Level 2\n10 50\n11 50\n"
+        "> Shore Bin # 6, Level 2\n11 51\n10 51\n10 50\n"
+        "> Shore Bin # 2, Level 2\n11 50\n11 51\n"
         "> Shore Bin # 3, Level 2\n20 50\n21 50\n21 51\n20 50\n"
         "> Shore Bin # 4, Level 3\n30 50\n31 50\n31 51\n"
         "> Shore Bin # 5, Level 3\n11 51\n12 51\n";  // a level of its own: joins nothing
@@ -176,7 +177,8 @@ TEST(AtlasLakes, TheSourcesLeaveLakesOutByAPointInsideThem) {
         {2, Square(46.4, 6.5, 0.1)},    // some 490 km²
         {2, Square(47.6, 9.4, 0.1)},    // left out below
         {2, Square(50.0, 15.0, 0.02)},  // some 20 km²: too small
-        {3, Square(46.4, 6.5, 0.02)},   // an island of some 20 km² in the first
+        {3, Square(46.4, 6.5, 0.04)},   // an island of some 80 km² in the first
+        {3, Square(46.45, 6.55, 0.01)}, // one of some 5 km² that goes under water
     };
     QStringList errors;
     const std::vector<LakeLeftOut> leftOut = ReadLakesLeftOut(
@@ -205,14 +207,15 @@ TEST(AtlasLakes, TheSourcesLeaveLakesOutByAPointInsideThem) {
 
 TEST(AtlasLakes, ANarrowLakeAndANarrowStripOfLandGetThinSeeds) {
     // A lake 24 units wide (12 deep, under the 15 that a seed keeping 1.5 pixels needs at 0.1)
-    // in a cell, and a strip of land 44 units wide (22 deep, under 30 at 0.05) beside it.
-    std::vector<Cell> cells = {MakeCell(0, {Box(100, 100, 600, 400)}),
-                               MakeCell(1, {Box(100, 500, 600, 544)})};
+    // in a cell, and a strip of the same polity's land 44 units wide (22 deep, under 30 at 0.05)
+    // apart from it, which no stray seed stands in for.
+    std::vector<Cell> cells = {MakeCell(0, {Box(100, 100, 600, 400)})};
+    cells[0].polygons.push_back(Oriented({Box(100, 500, 600, 544)}));
     const std::vector<Lake> lakes = {MakeLake({Box(200, 240, 500, 264)})};
     LakeCounts counts;
     CutLakes(lakes, cells, counts);
     const AtlasGeometry g = BuildAtlasGeometry(cells, frame, 1.0, 4.0);
-    const SeedPlan plan = PlaceSeeds(cells, 2, g, {8, {40, 300, 1}, {70, 300, 3}});
+    const SeedPlan plan = PlaceSeeds(cells, 1, g, {8, {40, 300, 1}, {70, 300, 3}});
     const LineIndex lines(g);
     const auto lakeSeed = std::find_if(plan.water.begin(), plan.water.end(), [](const Seed& s) {
         return s.x > 200 && s.x < 500 && s.y > 240 && s.y < 264;
@@ -220,11 +223,15 @@ TEST(AtlasLakes, ANarrowLakeAndANarrowStripOfLandGetThinSeeds) {
     ASSERT_NE(lakeSeed, plan.water.end());
     EXPECT_EQ(lakeSeed->size, -1);
     EXPECT_GE(lines.Distance(lakeSeed->x, lakeSeed->y, 1e9) * waterThreshold, 1.0);
-    ASSERT_FALSE(plan.areas[1].seeds.empty());
-    for (const Seed& s : plan.areas[1].seeds) {
+    std::size_t onStrip = 0;
+    for (const Seed& s : plan.areas[0].seeds) {
+        if (s.y < 500) continue;
+        ++onStrip;
         EXPECT_EQ(s.size, 1);
         EXPECT_GE(lines.Distance(s.x, s.y, 1e9) * areaThreshold, 1.0);
     }
+    EXPECT_GT(onStrip, 0u);
+    EXPECT_FALSE(plan.areas[0].straySeed);
 }
 
 }  // namespace
