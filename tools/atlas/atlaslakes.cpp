@@ -53,16 +53,6 @@ double RingArea(const Ring& ring) {
     return SignedArea(ring);
 }
 
-FrameBox BoxOfRing(const Ring& ring) {
-    FrameBox b{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
-               std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
-    for (IntPoint p : ring) {
-        b.x1 = std::min(b.x1, p.x), b.y1 = std::min(b.y1, p.y);
-        b.x2 = std::max(b.x2, p.x), b.y2 = std::max(b.y2, p.y);
-    }
-    return b;
-}
-
 bool Overlaps(const FrameBox& a, const FrameBox& b) {
     return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
@@ -349,7 +339,7 @@ std::vector<Lake> MakeLakes(const std::vector<ShoreRing>& shores, const FrameBox
         const double km2 = std::abs(area) * km2PerSquareUnit;
         if (shore.level == 3 && km2 >= smallestLakeIsland) islands.push_back(std::move(ring));
         if (shore.level != 2 || km2 < smallestLake) continue;
-        const FrameBox box = BoxOfRing(ring);
+        const FrameBox box = BoxOf(ring);
         lakes.push_back({{std::move(ring)}, box, km2});
     }
     counts.read = lakes.size();
@@ -467,7 +457,7 @@ void CutLakes(const std::vector<Lake>& lakes, std::vector<Cell>& cells, LakeCoun
     std::vector<std::pair<FrameBox, const std::vector<Ring>*>> land;
     for (const Cell& c : cells) {
         for (const auto& polygon : c.polygons)
-            land.emplace_back(BoxOfRing(polygon.front()), &polygon);
+            land.emplace_back(BoxOf(polygon.front()), &polygon);
     }
     std::vector<const Lake*> cutting;
     for (const Lake& lake : lakes) {
@@ -495,7 +485,7 @@ void CutLakes(const std::vector<Lake>& lakes, std::vector<Cell>& cells, LakeCoun
     for (Cell& cell : cells) {
         std::vector<std::vector<Ring>> polygons;
         for (const auto& polygon : cell.polygons) {
-            const FrameBox box = BoxOfRing(polygon.front());
+            const FrameBox box = BoxOf(polygon.front());
             std::vector<const Lake*> near;
             for (const Lake* lake : cutting) {
                 if (Overlaps(box, lake->box)) near.push_back(lake);

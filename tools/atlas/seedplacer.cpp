@@ -33,16 +33,6 @@ struct PolygonRef {
     FrameBox box;  // of the outer ring
 };
 
-FrameBox BoxOf(const Ring& ring) {
-    FrameBox b{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
-               std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
-    for (IntPoint p : ring) {
-        b.x1 = std::min(b.x1, p.x), b.y1 = std::min(b.y1, p.y);
-        b.x2 = std::max(b.x2, p.x), b.y2 = std::max(b.y2, p.y);
-    }
-    return b;
-}
-
 // For a grid of the given spacing over the frame, the polygon that holds each grid point or -1.
 std::vector<int> RasterOwners(const std::vector<PolygonRef>& polygons, const FrameBox& frame,
                               int spacing, int& columns, int& rows) {
@@ -113,6 +103,16 @@ Deepest DeepestPoint(const std::vector<Ring>& rings, const LineIndex& lines, Rej
 }
 
 }  // namespace
+
+FrameBox BoxOf(const Ring& ring) {
+    FrameBox b{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+               std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (IntPoint p : ring) {
+        b.x1 = std::min(b.x1, p.x), b.y1 = std::min(b.y1, p.y);
+        b.x2 = std::max(b.x2, p.x), b.y2 = std::max(b.y2, p.y);
+    }
+    return b;
+}
 
 bool InsideRings(const std::vector<Ring>& rings, double x, double y) {
     bool inside = false;

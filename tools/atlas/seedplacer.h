@@ -97,3 +97,6 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
                     const AtlasGeometry& geometry, const SeedSpacing& spacing);
 
 bool InsideRings(const std::vector<Ring>& rings, double x, double y);
+
+// The box of a ring.
+FrameBox BoxOf(const Ring& ring);
