@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InstallPagesHost(&host);
     static FixedRandom rng;
     static bool loaded = [] {
-        UseTestAtlasWith("", {});
+        UseTestAtlasWith({});
         ResetEngineState();
         ResetParsedGeometry();
         LoadFreshAtlas(rng);

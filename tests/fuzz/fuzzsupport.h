@@ -9,7 +9,9 @@
 #include "data/scramble.h"
 #include "data/textfields.h"
 #include "data/viewstate.h"
+#include "pages/pagepicture.h"
 #include "platform/messagebox.h"
+#include "platform/picture.h"
 #include "platform/randomgenerator.h"
 
 #include <QByteArray>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -41,14 +44,16 @@ public:
     std::mt19937 engine{1};
 };
 
-// Pictures and fonts need a GUI application object; made once per process.
-inline void MakeApplicationOnce() {
+// Pictures and fonts need a GUI application object, windows one for widgets; made once per
+// process.
+template <class Application = QGuiApplication>
+void MakeApplicationOnce() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
+    static Application* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return new Application(argc, argv);
     }();
     (void)app;
 }
@@ -72,13 +77,49 @@ inline const std::vector<EmbeddedFile>& TestAtlasFiles() {
     return files;
 }
 
-// The test atlas with file key's content replaced by plain (stored scrambled, as shipped).
-inline void UseTestAtlasWith(std::string_view key, QByteArray plain) {
-    fileStore.embeddedFiles = TestAtlasFiles();
-    ScrambleBytes(plain);
-    for (EmbeddedFile& f : fileStore.embeddedFiles) {
-        if (f.key == QByteArrayView(key.data(), qsizetype(key.size()))) f.stored = plain;
+// An atlas file of the test atlas and the text that replaces it.
+struct ReplacedFile {
+    std::string_view key;
+    QByteArray text;
+};
+
+// Between the files of an input that replaces more than one.
+inline constexpr std::string_view fileSeparator = "\x1e#\x1e";
+
+// The files an input replaces: a byte choosing the file (its value modulo the number of files)
+// and the file's text, then for each further file the separator, its byte and its text.
+inline std::vector<ReplacedFile> FilesOfInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<ReplacedFile> files;
+    const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView separator(fileSeparator.data(), qsizetype(fileSeparator.size()));
+    for (qsizetype from = 0; from < input.size();) {
+        qsizetype end = input.indexOf(separator, from);
+        if (end < 0) end = input.size();
+        const QByteArrayView part = input.sliced(from, end - from);
+        if (!part.isEmpty())
+            files.push_back({fuzzedFileKeys[std::uint8_t(part[0]) % fuzzedFileKeys.size()],
+                             part.sliced(1).toByteArray()});
+        from = end + separator.size();
     }
+    return files;
+}
+
+// The test atlas with the files replaced by their plain texts (stored scrambled, as shipped).
+inline void UseTestAtlasWith(std::vector<ReplacedFile> files) {
+    fileStore.embeddedFiles = TestAtlasFiles();
+    for (ReplacedFile& r : files) {
+        ScrambleBytes(r.text);
+        for (EmbeddedFile& f : fileStore.embeddedFiles) {
+            if (f.key == QByteArrayView(r.key.data(), qsizetype(r.key.size()))) f.stored = r.text;
+        }
+    }
+}
+
+// Page pictures of at most 1024 rows, as a very wide viewer has them, unless one pixel wide:
+// filling the 16300 rows of a full one for every page would set the pace, and rows below the
+// first thousand are drawn alike.
+inline std::unique_ptr<Picture> ShortPagePicture(int width, int height, Color fill) {
+    return width > 1 && height > 1024 ? nullptr : TryMakePicture(width, height, fill);
 }
 
 template <typename T>
