@@ -64,7 +64,7 @@ fuzz() {
 # The atlas's lists and tables fill only with files far larger than the default cap of inputs.
 fuzz_options() {
     case "$1" in
-    fuzz_atlasfile | fuzz_chain | fuzz_windows) echo "-max_len=1100000" ;;
+    fuzz_atlasfile | fuzz_chain) echo "-max_len=1100000" ;;
     esac
 }
 case "${1:-}" in

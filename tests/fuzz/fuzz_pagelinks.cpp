@@ -51,6 +51,7 @@ void LoadAtlasOnce() {
         engine.baseCache = std::make_shared<Picture>(160, 120, 0xFFFFFF);
         view.viewMapX = 2000, view.viewMapY = 1500, view.scale = 0.036;
         view.viewScreenX = 80, view.viewScreenY = 60;
+        view.curDate = 1550.0;
         return true;
     }();
     (void)loaded;

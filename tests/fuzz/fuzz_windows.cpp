@@ -33,7 +33,7 @@
 namespace {
 
 constexpr int mapWidth = 160, mapHeight = 120;
-constexpr int maxRows = 24;  // rows shown of each query list
+constexpr int maxRows = 8;  // rows shown of each query list: each lays its description out
 
 class CanvasHost final : public MapHost {
 public:

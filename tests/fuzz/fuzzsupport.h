@@ -180,13 +180,14 @@ inline void LoadFreshAtlas(RandomGenerator& rng) {
 }
 
 // Every slot of the change index holds only well-formed tokens: a known two-letter code, an
-// argument without blanks, one blank after each.
-inline void CheckTimelineTokens() {
+// argument without blanks, one blank after each. Not instrumented for coverage, as ClearTable.
+__attribute__((no_sanitize("coverage"))) inline void CheckTimelineTokens() {
     static constexpr std::array<std::string_view, 17> codes = {"bi", "bo", "bs", "bk", "bu", "bd",
                                                                "pi", "po", "pc", "ni", "no", "ei",
                                                                "eo", "cc", "zc", "hd", "ha"};
-    for (qint64 slot = 0; slot <= atlas.timeline.upperBound; ++slot) {
-        const QByteArray& text = atlas.timeline[slot];
+    qint64 slot = -1;
+    for (const QByteArray& text : atlas.timeline) {
+        ++slot;
         if (text.isEmpty()) continue;
         if (!text.endsWith(' ')) InvariantBroken("a slot not ended by a blank", slot);
         ForEachPiece(QByteArrayView(text).chopped(1), [&](QByteArrayView piece) {

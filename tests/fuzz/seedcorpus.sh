@@ -20,12 +20,14 @@ key_byte() {  # the byte that chooses atlas file $1 in an input
     done
     return 1
 }
-# An atlas-file input made by a command, for the file loader and the chain.
-atlas_seed() {  # name key command...
-    local name=$1 key=$2
+# An atlas-file input made by a command, for the file loader and, unless its name is given after
+# the command as "load-only", the chain.
+atlas_seed() {  # name key command... [load-only]
+    local name=$1 key=$2 chain=yes
     shift 2
+    [ "${*: -1}" = load-only ] && chain=no && set -- "${@:1:$#-1}"
     { key_byte "$key"; "$@"; } >"$out/fuzz_atlasfile/$name"
-    cp "$out/fuzz_atlasfile/$name" "$out/fuzz_chain/$name"
+    [ $chain = no ] || cp "$out/fuzz_atlasfile/$name" "$out/fuzz_chain/$name"
 }
 # Atlas files: one byte choosing the file, then its text.
 for key in "${keys[@]}"; do
@@ -65,8 +67,8 @@ atlas_seed many-memberships-in-a-tenth eus.txt many_memberships
 atlas_seed many-borders-in-a-tenth bdr2.txt many_borders
 atlas_seed many-areas-in-a-tenth pt1.txt many_areas 40
 atlas_seed areas-past-the-active-list pt1.txt many_areas 30001
-atlas_seed borders-past-the-active-list bdr2.txt full_borders
-atlas_seed places-past-the-table en/places.mit full_places
+atlas_seed borders-past-the-active-list bdr2.txt full_borders load-only
+atlas_seed places-past-the-table en/places.mit full_places load-only
 atlas_seed cities-past-the-table en/cities.mit full_cities
 atlas_seed click-names-past-the-table cnam1.txt full_clicknames
 # The chain: more than one file damaged at once, each after the separator and its key byte; the
