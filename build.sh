@@ -48,7 +48,7 @@ fuzz() {
         mkdir -p "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target"
         local status=0
         (cd build-fuzz/findings && ../tests/fuzz/$target -max_total_time="$seconds" \
-            $(fuzz_options "$target") -dict=../../tests/fuzz/atlas.dict -print_final_stats=1 \
+            -dict=../../tests/fuzz/atlas.dict -print_final_stats=1 \
             "../corpus/$target" "../../tests/fuzz/corpus/$target" "../seeds/$target" \
             >"../$target.log" 2>&1) || status=$?
         grep -E '^(stat::(number_of_executed_units|average_exec_per_sec|new_units_added)|#[0-9]+ +DONE)' \
@@ -61,12 +61,6 @@ fuzz() {
     done
 }
 
-# The atlas's lists and tables fill only with files far larger than the default cap of inputs.
-fuzz_options() {
-    case "$1" in
-    fuzz_atlasfile | fuzz_chain) echo "-max_len=1100000" ;;
-    esac
-}
 case "${1:-}" in
 run)
     install_missing

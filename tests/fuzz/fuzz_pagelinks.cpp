@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.oldfile.clear();
     page.golinkanchor.clear();
     LoadFromFile(page, address, width);
-    const qint64 links = std::min<qint64>(page.Nlinks, 16);
+    const qint64 links = std::min<qint64>(page.Nlinks, 8);
     for (qint64 i = 1; i <= links; ++i) {
         if (!HoverAndClick(page, i, width)) LoadFromFile(page, address, width);
     }

@@ -86,6 +86,33 @@ struct ReplacedFile {
 // Between the files of an input that replaces more than one.
 inline constexpr std::string_view fileSeparator = "\x1e#\x1e";
 
+// Fills of the atlas's lists need files far larger than the inputs that mutate well: in a file's
+// text, "\x1e*N\x1e" repeats the text before it (back to the previous such mark) N times, with
+// every "\x1d" in it replaced by the repetition's number from 1. A file grows to 4 MB at most.
+inline constexpr std::string_view repeatMark = "\x1e*";
+inline constexpr qsizetype largestFile = qsizetype(4) << 20;
+
+inline QByteArray ExpandRepeats(QByteArrayView text) {
+    QByteArray out;
+    qsizetype from = 0;
+    const QByteArrayView mark(repeatMark.data(), qsizetype(repeatMark.size()));
+    while (from < text.size()) {
+        const qsizetype at = text.indexOf(mark, from);
+        const qsizetype close = at < 0 ? -1 : text.indexOf('\x1e', at + mark.size());
+        if (close < 0) break;
+        const QByteArrayView unit = text.sliced(from, at - from);
+        bool ok = false;
+        const qint64 count = text.sliced(at + mark.size(), close - at - mark.size()).toLongLong(&ok);
+        if (!ok) out += text.sliced(from, close + 1 - from);  // no count: kept as it stands
+        for (qint64 n = 1; ok && n <= count && out.size() <= largestFile; ++n)
+            out += unit.toByteArray().replace('\x1d', QByteArray::number(n));
+        from = close + 1;
+    }
+    out += text.sliced(from);
+    out.truncate(largestFile);
+    return out;
+}
+
 // The files an input replaces: a byte choosing the file (its value modulo the number of files)
 // and the file's text, then for each further file the separator, its byte and its text.
 inline std::vector<ReplacedFile> FilesOfInput(const std::uint8_t* data, std::size_t size) {
@@ -98,7 +125,7 @@ inline std::vector<ReplacedFile> FilesOfInput(const std::uint8_t* data, std::siz
         const QByteArrayView part = input.sliced(from, end - from);
         if (!part.isEmpty())
             files.push_back({fuzzedFileKeys[std::uint8_t(part[0]) % fuzzedFileKeys.size()],
-                             part.sliced(1).toByteArray()});
+                             ExpandRepeats(part.sliced(1))});
         from = end + separator.size();
     }
     return files;

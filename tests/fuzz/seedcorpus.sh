@@ -20,14 +20,16 @@ key_byte() {  # the byte that chooses atlas file $1 in an input
     done
     return 1
 }
-# An atlas-file input made by a command, for the file loader and, unless its name is given after
-# the command as "load-only", the chain.
-atlas_seed() {  # name key command... [load-only]
-    local name=$1 key=$2 chain=yes
+# An atlas-file input made by a command, for the file loader and the chain.
+atlas_seed() {  # name key command...
+    local name=$1 key=$2
     shift 2
-    [ "${*: -1}" = load-only ] && chain=no && set -- "${@:1:$#-1}"
     { key_byte "$key"; "$@"; } >"$out/fuzz_atlasfile/$name"
-    [ $chain = no ] || cp "$out/fuzz_atlasfile/$name" "$out/fuzz_chain/$name"
+    cp "$out/fuzz_atlasfile/$name" "$out/fuzz_chain/$name"
+}
+load_seed() {  # the same for the file loader alone: a chain on it takes seconds
+    atlas_seed "$@"
+    rm "$out/fuzz_chain/$1"
 }
 # Atlas files: one byte choosing the file, then its text.
 for key in "${keys[@]}"; do
@@ -39,38 +41,22 @@ for key in "${keys[@]}"; do
         [ "$source" = resources ] || cp "$out/fuzz_atlasfile/$name" "$out/fuzz_chain/$name"
     done
 done
-# More than 32 changes in one tenth, which stepping indexes, and lists filled past their capacity.
-many_memberships() { for n in $(seq 21 80); do printf '%d:i15000 o15500\r\n' "$n"; done; }
-many_borders() {
-    for n in $(seq 1 40); do
-        printf '%d:b%d\r\n%d 500 %d 2500\r\n%d,500 %d,2500\r\ni15000 o15500\r\n' \
-            "$n" "$n" $((1000 + n * 50)) $((1000 + n * 50)) $((1000 + n * 50)) $((1000 + n * 50))
-    done
-}
-many_areas() {  # $1 areas, all from 1500.0
-    awk -v n="$1" 'BEGIN { for (i = 1; i <= n; ++i)
-        printf "%d:%d,%d,1\r\n15000,%d 15500,0\r\n", i, 600 + i % 2800, 600 + int(i / 2800) * 20, 11 + i % 5 }'
-}
-full_borders() {  # one more border than the active list holds, all from 1500.0
-    awk 'BEGIN { for (i = 1; i <= 20001; ++i) printf "%d:\r\n0 0 1 1\r\n1,1 2,2\r\ni15000\r\n", i }'
-}
-full_places() {
-    awk 'BEGIN { printf "Places\r\n"; for (i = 1; i <= 10001; ++i)
-        printf "%d:P%d\r\n:900 1000 900 1700 500 500 1500 2500 5 14000 20000\r\nx\r\n", i, i }'
-}
-full_cities() {
-    awk 'BEGIN { for (i = 1; i <= 5001; ++i)
-        printf ":%d 1050 15200 20000\r\nC%d\r\nx\r\n", 1000 + i % 2000, i }'
-}
-full_clicknames() { for n in $(seq 1 1001); do printf '%d:14000,p%d\r\n' "$n" "$n"; done; }
-atlas_seed many-memberships-in-a-tenth eus.txt many_memberships
-atlas_seed many-borders-in-a-tenth bdr2.txt many_borders
-atlas_seed many-areas-in-a-tenth pt1.txt many_areas 40
-atlas_seed areas-past-the-active-list pt1.txt many_areas 30001
-atlas_seed borders-past-the-active-list bdr2.txt full_borders load-only
-atlas_seed places-past-the-table en/places.mit full_places load-only
-atlas_seed cities-past-the-table en/cities.mit full_cities
-atlas_seed click-names-past-the-table cnam1.txt full_clicknames
+# More than 32 changes in one tenth, which stepping indexes, and lists filled past their capacity:
+# the text before "\x1e*N\x1e" stands N times, each "\x1d" in it the repetition's number.
+repeat() { printf '%s\x1e*%d\x1e' "$1" "$2"; }
+atlas_seed many-memberships-in-a-tenth eus.txt repeat $'\x1d:i15000 o15500\r\n' 80
+atlas_seed many-borders-in-a-tenth bdr2.txt \
+    repeat $'\x1d:b\r\n1000 500 1100 2500\r\n1050,500 1050,2500\r\ni15000 o15500\r\n' 40
+fixture_then() { cat "$1"; shift; "$@"; }
+atlas_seed many-areas-in-a-tenth pt1.txt \
+    fixture_then "$fixture/pt1.txt" repeat $'10\x1d:600,600,1\r\n15000,11 15500,0\r\n' 40
+atlas_seed areas-past-the-active-list pt1.txt \
+    repeat $'\x1d:600,600,1\r\n15000,11 15500,0\r\n' 30001
+load_seed borders-past-the-active-list bdr2.txt repeat $'\x1d:\r\n0 0 1 1\r\n1,1 2,2\r\ni15000\r\n' 20001
+atlas_seed places-past-the-table en/places.mit fixture_then "$fixture/en/places.mit" \
+    repeat $'\x1d:P\x1d\r\n:900 1000 900 1700 500 500 1500 2500 5 14000 20000\r\nx\r\n' 10001
+atlas_seed cities-past-the-table en/cities.mit repeat $':2100 1050 15200 20000\r\nC\x1d\r\nx\r\n' 5001
+atlas_seed click-names-past-the-table cnam1.txt repeat $'\x1d:14000,p\x1d\r\n' 1001
 # The chain: more than one file damaged at once, each after the separator and its key byte; the
 # first byte's high part chooses the view.
 separator=$'\x1e#\x1e'
