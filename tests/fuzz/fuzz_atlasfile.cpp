@@ -13,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FixedRandom rng;
     LoadFreshAtlas(rng);
     CheckTimelineTokens();
+    ForgetInput();
     return 0;
 }

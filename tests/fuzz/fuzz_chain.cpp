@@ -298,5 +298,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Walk(host, stop, "stepping forwards differs from a jump");
     for (const qint64 stop : backwardStops)
         Walk(host, stop, "stepping backwards differs from a jump");
+    ForgetInput();
     return 0;
 }

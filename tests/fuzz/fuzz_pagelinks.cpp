@@ -1,6 +1,6 @@
 // A page of the test atlas replaced by the input and loaded by its address, as the narrative
-// loads it, then every link of it hovered and clicked: web addresses go to the browser, link
-// commands move the map, page addresses load pages. The first byte chooses the viewer's width,
+// loads it, then its first eight links hovered and clicked, each on the page as loaded: web
+// addresses go to the browser, link commands move the map, page addresses load pages. The first byte chooses the viewer's width,
 // the second the address. Only an http or https address with a host reaches the browser, and a
 // link command leaves the map inside its date range.
 

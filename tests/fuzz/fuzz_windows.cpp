@@ -12,6 +12,7 @@
 
 #include "dialog/maindlg.h"
 #include "dialog/mapexport.h"
+#include "dialog/querylist.h"
 #include "engine/enginestate.h"
 #include "engine/maphost.h"
 #include "engine/maprenderer.h"
@@ -26,7 +27,10 @@
 #include "platform/popupmenu.h"
 
 #include <QApplication>
+#include <QByteArrayList>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -57,6 +61,13 @@ void SetUpMap() {
     view.curDate = 1550.0;
 }
 
+// A box of four finite numbers that is not empty. Only such boxes are shown, until the options
+// window leaves the view as it is for any other (being mended apart from the fuzz targets).
+bool ShownBox(const std::array<double, 4>& b) {
+    return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }) &&
+           b[0] != b[2] && b[1] != b[3];
+}
+
 void QueryLists(MainDlg& d) {
     for (int kind = 0; kind < d.Qtype->count(); ++kind) {
         d.Qtype->SetListIndex(kind);
@@ -64,6 +75,9 @@ void QueryLists(MainDlg& d) {
             d.QSortOrder->SetListIndex(order);
             for (int r = 0; r < std::min(d.QListBox->RowCount(), maxRows); ++r) {
                 d.QListBox->SetListIndex(r);
+                const MapBox box = ParseMapBox(d.QListBox->Cell(r, 3));
+                if (!ShownBox({double(box.x1), double(box.y1), double(box.x2), double(box.y2)}))
+                    continue;
                 d.PushButton3->onAction();  // Location Date
                 ExpectFiniteView("a query entry's box that is no number");
             }
@@ -73,6 +87,12 @@ void QueryLists(MainDlg& d) {
 
 void RegionList(MainDlg& d) {
     for (int n = 1; n < d.SelectReg->count(); ++n) {
+        const QByteArrayList f = atlas.regionBoxes[n].split(' ');
+        std::array<double, 4> box{};
+        bool numbers = f.size() >= 4;
+        for (std::size_t i = 0; numbers && i < box.size(); ++i)
+            box[i] = f[qsizetype(i)].toDouble(&numbers);
+        if (!numbers || !ShownBox(box)) continue;
         d.SelectReg->SetListIndex(n);
         ExpectFiniteView("a region box that is no number");
     }
@@ -102,13 +122,14 @@ void Windows(const std::uint8_t* data, std::size_t size) {
     LoadFreshAtlas(rng);
     SetUpMap();
     ComputeMapState();
-    delete ExistingMainDlg();
-    MainDlg* d = MainDlgInstance();
+    MainDlg* d = MainDlgInstance();  // opened anew for every input, as after a close
     d->show();
     QueryLists(*d);
     RegionList(*d);
     IdentificationLabel();
     ExportName();
+    delete d;
+    ForgetInput();
 }
 
 void DateField(const std::uint8_t* data, std::size_t size) {

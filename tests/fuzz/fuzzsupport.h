@@ -88,11 +88,12 @@ inline constexpr std::string_view fileSeparator = "\x1e#\x1e";
 
 // Fills of the atlas's lists need files far larger than the inputs that mutate well: in a file's
 // text, "\x1e*N\x1e" repeats the text before it (back to the previous such mark) N times, with
-// every "\x1d" in it replaced by the repetition's number from 1. A file grows to 4 MB at most.
+// every "\x1d" in it replaced by the repetition's number from 1. A file grows to `largest` bytes
+// at most: 1 MB holds every list past its capacity, and a larger file takes seconds to load, which
+// libFuzzer would spend on it.
 inline constexpr std::string_view repeatMark = "\x1e*";
-inline constexpr qsizetype largestFile = qsizetype(4) << 20;
 
-inline QByteArray ExpandRepeats(QByteArrayView text) {
+inline QByteArray ExpandRepeats(QByteArrayView text, qsizetype largest) {
     QByteArray out;
     qsizetype from = 0;
     const QByteArrayView mark(repeatMark.data(), qsizetype(repeatMark.size()));
@@ -104,18 +105,19 @@ inline QByteArray ExpandRepeats(QByteArrayView text) {
         bool ok = false;
         const qint64 count = text.sliced(at + mark.size(), close - at - mark.size()).toLongLong(&ok);
         if (!ok) out += text.sliced(from, close + 1 - from);  // no count: kept as it stands
-        for (qint64 n = 1; ok && n <= count && out.size() <= largestFile; ++n)
+        for (qint64 n = 1; ok && n <= count && out.size() <= largest; ++n)
             out += unit.toByteArray().replace('\x1d', QByteArray::number(n));
         from = close + 1;
     }
     out += text.sliced(from);
-    out.truncate(largestFile);
+    out.truncate(largest);
     return out;
 }
 
 // The files an input replaces: a byte choosing the file (its value modulo the number of files)
 // and the file's text, then for each further file the separator, its byte and its text.
-inline std::vector<ReplacedFile> FilesOfInput(const std::uint8_t* data, std::size_t size) {
+inline std::vector<ReplacedFile> FilesOfInput(const std::uint8_t* data, std::size_t size,
+                                              qsizetype largest = qsizetype(1) << 20) {
     std::vector<ReplacedFile> files;
     const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
     const QByteArrayView separator(fileSeparator.data(), qsizetype(fileSeparator.size()));
@@ -125,7 +127,7 @@ inline std::vector<ReplacedFile> FilesOfInput(const std::uint8_t* data, std::siz
         const QByteArrayView part = input.sliced(from, end - from);
         if (!part.isEmpty())
             files.push_back({fuzzedFileKeys[std::uint8_t(part[0]) % fuzzedFileKeys.size()],
-                             ExpandRepeats(part.sliced(1))});
+                             ExpandRepeats(part.sliced(1), largest)});
         from = end + separator.size();
     }
     return files;
@@ -184,6 +186,14 @@ inline void ClearAtlasTables() {
 }
 // A table added to AtlasTables must be cleared above too.
 static_assert(sizeof(AtlasTables) == 33 * sizeof(Table<int, 1>));
+
+// What an input loaded let go of again, so that an input allocates no more than it frees: where
+// it does, libFuzzer looks for leaks after it, which costs more than the input.
+inline void ForgetInput() {
+    ClearAtlasTables();
+    fileStore.embeddedFiles = TestAtlasFiles();
+    fileStore.dataText.clear();
+}
 
 // Loads in the start-up's order into cleared tables.
 inline void LoadFreshAtlas(RandomGenerator& rng) {

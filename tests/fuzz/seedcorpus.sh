@@ -27,7 +27,7 @@ atlas_seed() {  # name key command...
     { key_byte "$key"; "$@"; } >"$out/fuzz_atlasfile/$name"
     cp "$out/fuzz_atlasfile/$name" "$out/fuzz_chain/$name"
 }
-load_seed() {  # the same for the file loader alone: a chain on it takes seconds
+load_seed() {  # the same for the file loader alone: a chain on it takes seconds of processor
     atlas_seed "$@"
     rm "$out/fuzz_chain/$1"
 }
@@ -50,7 +50,7 @@ atlas_seed many-borders-in-a-tenth bdr2.txt \
 fixture_then() { cat "$1"; shift; "$@"; }
 atlas_seed many-areas-in-a-tenth pt1.txt \
     fixture_then "$fixture/pt1.txt" repeat $'10\x1d:600,600,1\r\n15000,11 15500,0\r\n' 40
-atlas_seed areas-past-the-active-list pt1.txt \
+load_seed areas-past-the-active-list pt1.txt \
     repeat $'\x1d:600,600,1\r\n15000,11 15500,0\r\n' 30001
 load_seed borders-past-the-active-list bdr2.txt repeat $'\x1d:\r\n0 0 1 1\r\n1,1 2,2\r\ni15000\r\n' 20001
 atlas_seed places-past-the-table en/places.mit fixture_then "$fixture/en/places.mit" \
