@@ -4,19 +4,14 @@
 // the second the address. Only an http or https address with a host reaches the browser, and a
 // link command leaves the map inside its date range.
 
-#include "fuzzsupport.h"
+#include "fuzzmap.h"
 
-#include "engine/enginestate.h"
-#include "engine/parsedgeometry.h"
 #include "pages/pagelayout.h"
 #include "pages/pagelinks.h"
-#include "pages/pageshost.h"
-#include "platform/picture.h"
 #include "platform/webbrowser.h"
 
 #include <QUrl>
 
-#include <memory>
 
 namespace {
 
@@ -29,33 +24,6 @@ public:
                             address.toEncoded().left(200));
     }
 };
-
-class CheckingHost final : public PagesHost {
-public:
-    void SetLocation(double x1, double y1, double x2, double y2, bool) override {
-        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-            InvariantBroken("a region box that is no number", 0);
-    }
-};
-
-void LoadAtlasOnce() {
-    static FixedRandom rng;
-    static bool loaded = [] {
-        UseTestAtlasWith({});
-        ResetEngineState();
-        ResetParsedGeometry();
-        LoadFreshAtlas(rng);
-        engine.mapWidth = 160, engine.mapHeight = 120;
-        engine.mapPicture = std::make_shared<Picture>(160, 120, 0xFFFFFF);
-        engine.mapCache = std::make_shared<Picture>(160, 120, 0xFFFFFF);
-        engine.baseCache = std::make_shared<Picture>(160, 120, 0xFFFFFF);
-        view.viewMapX = 2000, view.viewMapY = 1500, view.scale = 0.036;
-        view.viewScreenX = 80, view.viewScreenY = 60;
-        view.curDate = 1550.0;
-        return true;
-    }();
-    (void)loaded;
-}
 
 // Hovers over and clicks link i at the middle of its hot spot; true when the page is still shown.
 bool HoverAndClick(PageLayout& page, qint64 i, int width) {
@@ -77,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MakeApplicationOnce();
     static QuietMessageBox messages;
     InstallMessageBox(&messages);
-    static CheckingHost host;
+    static CheckingPagesHost host;
     InstallPagesHost(&host);
     static CheckingBrowser browser;
     InstallWebBrowser(&browser);
-    LoadAtlasOnce();
+    LoadTestMapOnce();
 
     static constexpr int widths[] = {1, 137, 456};
     static constexpr const char* addresses[] = {"t157.htm", "T157.HTM#15200", "t157.htm#",

@@ -8,7 +8,7 @@
 // A region or a query entry never moves the view to a number that is not finite, the export's
 // name names a file in the folder chosen, and the date field keeps its caret inside its text.
 
-#include "fuzzsupport.h"
+#include "fuzzmap.h"
 
 #include "dialog/maindlg.h"
 #include "dialog/mapexport.h"
@@ -49,16 +49,6 @@ void ExpectFiniteView(const char* where) {
     if (!std::isfinite(view.viewMapX) || !std::isfinite(view.viewMapY) ||
         !std::isfinite(view.scale))
         InvariantBroken(where, view.zoomIndex);
-}
-
-void SetUpMap() {
-    engine.mapWidth = mapWidth, engine.mapHeight = mapHeight;
-    engine.mapPicture = std::make_shared<Picture>(mapWidth, mapHeight, 0xFFFFFF);
-    engine.mapCache = std::make_shared<Picture>(mapWidth, mapHeight, 0xFFFFFF);
-    engine.baseCache = std::make_shared<Picture>(mapWidth, mapHeight, 0xFFFFFF);
-    view.viewMapX = 2000, view.viewMapY = 1500, view.scale = 0.036, view.zoomIndex = 10;
-    view.viewScreenX = mapWidth / 2.0, view.viewScreenY = mapHeight / 2.0;
-    view.curDate = 1550.0;
 }
 
 // A box of four finite numbers that is not empty. Only such boxes are shown, until the options
@@ -120,7 +110,7 @@ void Windows(const std::uint8_t* data, std::size_t size) {
     UseTestAtlasWith(FilesOfInput(data, size));
     ResetEngineState();
     LoadFreshAtlas(rng);
-    SetUpMap();
+    UseTestMap(mapWidth, mapHeight);
     ComputeMapState();
     MainDlg* d = MainDlgInstance();  // opened anew for every input, as after a close
     d->show();
