@@ -34,6 +34,12 @@ QByteArray ClickNameText(QByteArrayView name) {
     const qsizetype hidden = text.indexOf('^', 1);
     if (hidden >= 0) text.truncate(hidden);
     if (text.startsWith('^')) text.remove(0, 1);
+    return JoinLabelLines(text);
+}
+
+QByteArray JoinLabelLines(QByteArrayView name) {
+    QByteArray text = name.toByteArray();
+    text.replace("-]", "-");
     text.replace(']', ' ');
     return text;
 }

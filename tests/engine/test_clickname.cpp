@@ -19,6 +19,8 @@ TEST(ClickNameText, AppliesTheClickNameMarkup) {
         {"leading caret dropped", "^Venice", "Venice"},
         {"leading caret and a later one", "^Ven^ice", "Ven"},
         {"line break becomes a blank", "Holy]Empire", "Holy Empire"},
+        {"line break after a hyphen joins", "Austria-]Hungary", "Austria-Hungary"},
+        {"hyphen and blank before a break", "Alpen- ]vorland", "Alpen- vorland"},
         {"leading colon kept", ":Rome", ":Rome"},
         {"caret right after a leading caret", "^^X", ""},
         {"empty", "", ""},

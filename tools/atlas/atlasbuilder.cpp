@@ -1,15 +1,18 @@
 #include "atlasbuilder.h"
 
+#include "atlascheckpoints.h"
 #include "atlascompile.h"
 #include "atlasloadcheck.h"
 #include "atlaspictures.h"
 #include "atlassplit.h"
 #include "atlastexts.h"
 #include "conicprojection.h"
+#include "engine/clickname.h"
 
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 
 namespace {
@@ -96,16 +99,20 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
 
 namespace {
 
-// Cells held by nobody whose every neighbour is held by one polity, with the first date of it:
-// a hole in a realm is most often a statement that is missing.
-QStringList EnclosedUnheldLand(const HistoryCells& h) {
-    // Neighbours by shared edges; a cell on the coast or the frame is never enclosed.
+// The cells that share an edge with each cell, and whether a cell has an edge that it shares
+// with none (it lies on the coast or the frame).
+struct CellTouch {
+    std::vector<std::set<int>> neighbours;
+    std::vector<char> open;
+};
+
+CellTouch TouchingCells(const std::vector<Cell>& cells) {
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<int>> edges;
     const auto key = [](IntPoint p) {
         return std::uint64_t(std::uint32_t(p.x)) << 32 | std::uint32_t(p.y);
     };
-    for (std::size_t c = 0; c < h.cells.size(); ++c) {
-        for (const auto& polygon : h.cells[c].polygons) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        for (const auto& polygon : cells[c].polygons) {
             for (const Ring& r : polygon) {
                 for (std::size_t i = 0; i < r.size(); ++i) {
                     const std::uint64_t a = key(r[i]), b = key(r[(i + 1) % r.size()]);
@@ -114,22 +121,36 @@ QStringList EnclosedUnheldLand(const HistoryCells& h) {
             }
         }
     }
-    std::vector<std::set<int>> neighbours(h.cells.size());
-    std::vector<char> open(h.cells.size(), 0);
+    CellTouch touch{std::vector<std::set<int>>(cells.size()), std::vector<char>(cells.size(), 0)};
     for (const auto& [edge, users] : edges) {
-        if (users.size() == 1) open[std::size_t(users[0])] = 1;
+        if (users.size() == 1) touch.open[std::size_t(users[0])] = 1;
         for (int a : users) {
             for (int b : users) {
-                if (a != b) neighbours[std::size_t(a)].insert(b);
+                if (a != b) touch.neighbours[std::size_t(a)].insert(b);
             }
         }
     }
+    return touch;
+}
+
+// The owner of a cell at a date code: -1 none, -2 no statement yet.
+int CellOwnerAt(const HistoryCells& h, std::size_t cell, int date) {
+    int owner = -2;
+    for (const auto& [from, polity] : h.ownership.history[cell]) {
+        if (from <= date) owner = polity;
+    }
+    return owner;
+}
+
+// Cells held by nobody whose every neighbour is held by one polity, with the first date of it:
+// a hole in a realm is most often a statement that is missing.
+QStringList EnclosedUnheldLand(const HistoryCells& h) {
+    // A cell on the coast or the frame is never enclosed.
+    const CellTouch touch = TouchingCells(h.cells);
+    const std::vector<std::set<int>>& neighbours = touch.neighbours;
+    const std::vector<char>& open = touch.open;
     const auto ownerAt = [&](int c, int date) {
-        int owner = -1;
-        for (const auto& [from, polity] : h.ownership.history[std::size_t(c)]) {
-            if (from <= date) owner = polity;
-        }
-        return owner;
+        return std::max(-1, CellOwnerAt(h, std::size_t(c), date));
     };
     QStringList notes;
     for (std::size_t c = 0; c < h.cells.size(); ++c) {
@@ -258,20 +279,57 @@ bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString
 namespace {
 
 // The cell under a point and its owner at a date code (-1 none, -2 no owner, -3 no cell).
-std::pair<const Cell*, int> OwnerAt(const HistoryCells& history, int code, double lat, double lon) {
-    const MapPoint m = ProjectToMap(lon, lat);
+std::pair<int, int> OwnerAt(const HistoryCells& history, int code, GeoPoint at) {
+    const MapPoint m = ProjectToMap(at.lon, at.lat);
     for (std::size_t c = 0; c < history.cells.size(); ++c) {
-        const Cell& cell = history.cells[c];
-        for (const auto& rings : cell.polygons) {
-            if (!InsideRings(rings, m.x, m.y)) continue;
-            int owner = -2;
-            for (const auto& [from, polity] : history.ownership.history[c]) {
-                if (from <= code) owner = polity;
-            }
-            return {&cell, owner};
+        for (const auto& rings : history.cells[c].polygons) {
+            if (InsideRings(rings, m.x, m.y)) return {int(c), CellOwnerAt(history, c, code)};
         }
     }
-    return {nullptr, -3};
+    return {-1, -3};
+}
+
+// What a reader point finds, as text: the owner's English name, the realm's label, or the line
+// between two polities; empty for none. Problems of the place itself go to problem.
+QString ReaderFinding(const HistoryCells& h, const CheckPoint& p, const CellTouch& touch,
+                      QString& problem) {
+    const AtlasSources& s = h.sources;
+    const int owner = OwnerAt(h, p.date, p.at).second;
+    const auto polityName = [&](int polity) {
+        const DatedTexts* name = TextsAt(s.polities[std::size_t(polity)].names, p.date);
+        return name ? QString::fromUtf8(JoinLabelLines(name->text[0])) : QString();
+    };
+    if (p.kind == PointKind::owner) return owner >= 0 ? polityName(owner) : QString();
+    std::vector<int> owners(h.cells.size());
+    std::vector<char> holds(s.polities.size(), 0);
+    for (std::size_t c = 0; c < h.cells.size(); ++c) {
+        owners[c] = CellOwnerAt(h, c, p.date);
+        if (owners[c] >= 0) holds[std::size_t(owners[c])] = 1;
+    }
+    if (p.kind == PointKind::realm) {
+        const int realm =
+            RealmAt(s, owner, p.date, [&](int q) { return holds[std::size_t(q)] != 0; });
+        const DatedTexts* label = realm >= 0 ? LabelAt(s.polities[std::size_t(realm)], p.date)
+                                             : nullptr;
+        return label && label->text[0] != "-" ? QString::fromUtf8(JoinLabelLines(label->text[0]))
+                                              : QString();
+    }
+    const int other = OwnerAt(h, p.date, p.other).second;
+    if (owner == -3 || other == -3) {
+        problem = QStringLiteral("a point of the border lies on no land");
+        return {};
+    }
+    if (owner == other) return BorderLevelName(0);
+    bool touching = false;
+    for (std::size_t c = 0; c < h.cells.size() && !touching; ++c) {
+        if (owners[c] != owner) continue;
+        for (int n : touch.neighbours[c])
+            touching = touching || owners[std::size_t(n)] == other;
+    }
+    if (!touching) problem = QStringLiteral("the two polities do not touch");
+    const bool one = owner < 0 || other < 0 ||
+                     SovereignAt(s, owner, p.date) == SovereignAt(s, other, p.date);
+    return BorderLevelName(one ? 1 : 2);
 }
 
 }  // namespace
@@ -279,31 +337,39 @@ std::pair<const Cell*, int> OwnerAt(const HistoryCells& history, int code, doubl
 QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, double lon) {
     int code = 0;
     if (!ParseSourceDate(QByteArray::number(date, 'f', 1), code)) return {};
-    const auto [cell, owner] = OwnerAt(history, code, lat, lon);
+    GeoPoint at;
+    at.lat = lat;
+    at.lon = lon;
+    const int owner = OwnerAt(history, code, at).second;
     if (owner == -1) return "none";
     return owner >= 0 ? history.sources.polities[std::size_t(owner)].id : QByteArray();
 }
 
 QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list) {
-    QStringList problems;
-    int line = 0;
-    for (const QByteArray& raw : list.split('\n')) {
-        ++line;
-        const QList<QByteArray> f = raw.simplified().split(' ');
-        if (f.size() < 4 || f[0].startsWith('#')) continue;
-        const QByteArray found =
-            QueryOwnerId(history, f[0].toDouble(), f[1].toDouble(), f[2].toDouble());
-        if (found != f[3]) {
+    const CheckPointList points = ParseCheckPoints(list);
+    QStringList problems = points.errors;
+    std::optional<CellTouch> touch;
+    for (const CheckPoint& p : points.points) {
+        if (p.kind == PointKind::ownerId) {
+            const QByteArray found = QueryOwnerId(history, p.date / 10.0, p.at.lat, p.at.lon);
+            if (found == p.id) continue;
             problems << QStringLiteral("checkpoint line %1 (%2): %3 expected, %4 found")
-                            .arg(line)
-                            .arg(QString::fromUtf8(raw.simplified()), QString::fromUtf8(f[3]),
+                            .arg(p.line)
+                            .arg(QString::fromUtf8(p.text), QString::fromUtf8(p.id),
                                  found.isEmpty() ? QStringLiteral("nothing")
                                                  : QString::fromUtf8(found));
+            continue;
         }
+        if (p.kind == PointKind::border && !touch) touch = TouchingCells(history.cells);
+        QString problem;
+        const QString found = ReaderFinding(history, p, touch ? *touch : CellTouch{}, problem);
+        const bool holds = p.kind == PointKind::border ? found == BorderLevelName(p.level)
+                                                       : MeetsPattern(p, found);
+        if (!holds || !problem.isEmpty())
+            problems << PointFailure(p, problem.isEmpty() ? found : found + ", " + problem);
     }
     return problems;
 }
-
 QString QueryOwner(const HistoryCells& history, double date, double lat, double lon) {
     const MapPoint m = ProjectToMap(lon, lat);
     const QString where = QStringLiteral("%1 N %2 E (map %3, %4) at %5:")
