@@ -680,13 +680,14 @@ public:
         }
         if (!text || (*text)[0] == "-" || p.anchor < 0) return p;
         const IntPoint middle{int(std::lround(cx)), int(std::lround(cy))};
-        for (int size = p.fontsize; size >= std::max(1, (2 * p.fontsize + 2) / 3); --size) {
+        const int largest = p.fontsize < 3 ? p.fontsize + 1 : p.fontsize;
+        for (int size = largest; size >= std::max(1, (p.fontsize + 1) / 2); --size) {
             if (Fits(part, *text, p.label, size)) {
                 p.fontsize = size;
                 p.fits = true;
                 return p;
             }
-            if (const std::optional<IntPoint> at = NearestPoint(p, *text, size, middle, true)) {
+            if (const std::optional<IntPoint> at = NearestPoint(p, *text, size, middle)) {
                 p.label = *at;
                 p.anchor = AreaAt(part, at->x, at->y);
                 p.fontsize = size;
@@ -694,13 +695,12 @@ public:
                 return p;
             }
         }
-        if (!Within(LabelBox(*text, p.label, p.fontsize), frame_)) {
-            const std::optional<IntPoint> at = NearestPoint(p, *text, p.fontsize, p.label, false);
-            if (at) {
-                p.label = *at;
-                p.anchor = AreaAt(part, at->x, at->y);
-            }
-            p.inFrame = at.has_value();
+        // It fits nowhere: where most of it stands on the land, inside the frame.
+        if (const std::optional<IntPoint> at = MostOnLand(p, *text, middle)) {
+            p.label = *at;
+            p.anchor = AreaAt(part, at->x, at->y);
+        } else {
+            p.inFrame = false;
         }
         return p;
     }
@@ -708,32 +708,65 @@ public:
     // Whether the label at stands wholly on the land of the part and inside the frame: the
     // middle, the corners and a grid half a letter's height apart over its box lie on the land.
     bool Fits(const std::vector<int>& part, const Texts& text, IntPoint at, int fontsize) const {
+        return OnLand(part, text, at, fontsize, true) == 1;
+    }
+
+    // The share of the label's grid (Fits) on the land of the part, -1 when its box crosses the
+    // frame; with stopEarly, 0 as soon as a point lies off the land.
+    double OnLand(const std::vector<int>& part, const Texts& text, IntPoint at, int fontsize,
+                  bool stopEarly) const {
         const FrameBox b = LabelBox(text, at, fontsize);
-        if (!Within(b, frame_)) return false;
-        if (AreaAt(part, at.x, at.y, false) < 0) return false;
-        for (const int x : {b.x1, b.x2}) {
-            for (const int y : {b.y1, b.y2}) {
-                if (AreaAt(part, x, y, false) < 0) return false;
-            }
-        }
+        if (!Within(b, frame_)) return -1;
         const double step = 9.0 * fontsize;
         const int nx = std::max(1, int(std::ceil((b.x2 - b.x1) / step)));
         const int ny = std::max(1, int(std::ceil((b.y2 - b.y1) / step)));
+        // The middle and the corners first: most places that do not fit fail there.
+        std::vector<std::pair<double, double>> points{{at.x, at.y}, {b.x1, b.y1}, {b.x2, b.y1},
+                                                      {b.x1, b.y2}, {b.x2, b.y2}};
         for (int i = 0; i <= nx; ++i) {
-            for (int j = 0; j <= ny; ++j) {
-                const double x = b.x1 + (b.x2 - b.x1) * double(i) / nx;
-                const double y = b.y1 + (b.y2 - b.y1) * double(j) / ny;
-                if (AreaAt(part, x, y, false) < 0) return false;
+            for (int j = 0; j <= ny; ++j)
+                points.push_back({b.x1 + (b.x2 - b.x1) * double(i) / nx,
+                                  b.y1 + (b.y2 - b.y1) * double(j) / ny});
+        }
+        int on = 0;
+        for (const auto& [x, y] : points) {
+            if (AreaAt(part, x, y, false) >= 0) {
+                ++on;
+            } else if (stopEarly) {
+                return 0;
             }
         }
-        return true;
+        return double(on) / double(points.size());
     }
 
-    // The point of the placement's part nearest to from where the label fits (wholly), or where
-    // at least its box lies inside the frame: of the deepest points of the part's areas and a
-    // grid over the part some sixty points across.
+    // The point of the placement's part nearest to from where the label fits: of the deepest
+    // points of the part's areas and a grid over the part some sixty points across.
     std::optional<IntPoint> NearestPoint(const Placement& p, const Texts& text, int fontsize,
-                                         IntPoint from, bool wholly) const {
+                                         IntPoint from) const {
+        for (const auto& [distance, c] : Candidates(p, fontsize, from, 60)) {
+            if (Fits(p.part, text, c, fontsize)) return c;
+        }
+        return std::nullopt;
+    }
+
+    // The point of the part where the most of the label lies on the land, its box inside the
+    // frame; the nearest to from of those.
+    std::optional<IntPoint> MostOnLand(const Placement& p, const Texts& text, IntPoint from) const {
+        std::optional<IntPoint> best;
+        double most = -1;
+        for (const auto& [distance, c] : Candidates(p, p.fontsize, from, 30)) {
+            const double share = OnLand(p.part, text, c, p.fontsize, false);
+            if (share > most) {
+                most = share;
+                best = c;
+            }
+        }
+        return most >= 0 ? best : std::nullopt;
+    }
+
+    // The deepest points of the part's areas and a grid over the part, nearest to from first.
+    std::vector<std::pair<double, IntPoint>> Candidates(const Placement& p, int fontsize,
+                                                        IntPoint from, int across) const {
         std::vector<std::pair<double, IntPoint>> candidates;
         const auto add = [&](IntPoint c) {
             if (AreaAt(p.part, c.x, c.y) < 0) return;
@@ -743,24 +776,19 @@ public:
             if (!seeds_.areas[std::size_t(a)].seeds.empty()) add(seeds_.areas[std::size_t(a)].label);
         }
         const int extent = std::max(p.box.x2 - p.box.x1, p.box.y2 - p.box.y1);
-        const int step = std::max({1, 9 * fontsize, extent / 60});
+        const int step = std::max({1, 9 * fontsize, extent / across});
         for (int y = p.box.y1 + step / 2; y < p.box.y2; y += step) {
             for (int x = p.box.x1 + step / 2; x < p.box.x2; x += step)
                 add({x, y});
         }
-        std::sort(candidates.begin(), candidates.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [distance, c] : candidates) {
-            if (wholly ? Fits(p.part, text, c, fontsize)
-                       : Within(LabelBox(text, c, fontsize), frame_))
-                return c;
-        }
-        return std::nullopt;
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return candidates;
     }
 
-    // Moves a label that covers others (shown) to the deepest point of an area of its part that
-    // covers them least, the nearest such to where it stands; a label that fits its land keeps
-    // to the points where it does.
+    // Moves a label that covers others (shown) to the point of its part (Candidates) that covers
+    // them least, the nearest such to where it stands; a label that fits its land keeps to the
+    // points where it does.
     void KeepApart(Placement& p, const Texts& text, const std::vector<FrameBox>& shown) const {
         const auto covered = [&](IntPoint at) {
             const FrameBox box = LabelBox(text, at, p.fontsize);
@@ -771,20 +799,14 @@ public:
         };
         double least = covered(p.label);
         if (least == 0) return;
-        const IntPoint from = p.label;
-        double nearest = 0;
-        for (int a : p.part) {
-            const AreaSeeds& s = seeds_.areas[std::size_t(a)];
-            if (s.seeds.empty()) continue;
-            const double c = covered(s.label);
-            const double d = std::hypot(s.label.x - from.x, s.label.y - from.y);
-            if ((c < least || (c == least && d < nearest)) &&
-                (p.fits ? Fits(p.part, text, s.label, p.fontsize)
-                        : Within(LabelBox(text, s.label, p.fontsize), frame_))) {
-                least = c;
-                nearest = d;
-                p.anchor = a;
-                p.label = s.label;
+        for (const auto& [distance, c] : Candidates(p, p.fontsize, p.label, 30)) {
+            const double cover = covered(c);
+            if (cover < least && (p.fits ? Fits(p.part, text, c, p.fontsize)
+                                         : Within(LabelBox(text, c, p.fontsize), frame_))) {
+                least = cover;
+                p.anchor = AreaAt(p.part, c.x, c.y);
+                p.label = c;
+                if (least == 0) return;
             }
         }
     }
@@ -833,7 +855,7 @@ QStringList LabelProblems(const LabelPlacer& placer, const Placement& place, con
         return {where() + QStringLiteral(" crosses the frame")};
     if (placer.Fits(place.part, text, place.label, place.fontsize)) return {};
     if (const std::optional<IntPoint> at =
-            placer.NearestPoint(place, text, place.fontsize, place.label, true)) {
+            placer.NearestPoint(place, text, place.fontsize, place.label)) {
         return {where() + QStringLiteral(" stands off its land, which it fits at %1,%2")
                               .arg(at->x)
                               .arg(at->y)};
