@@ -11,7 +11,10 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -180,6 +183,74 @@ QStringList EnclosedUnheldLand(const HistoryCells& h) {
     return notes;
 }
 
+// A city's cross stands on land a little inside the coast, so that a click on it finds its land
+// and not the water: two pixels at the finest scale, a pixel at 0.26.
+constexpr double cityCoastMargin = 4;
+
+double SegmentDistance(double x, double y, IntPoint a, IntPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length, 0.0, 1.0)
+                                : 0.0;
+    return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+}
+
+double CoastDistance(const AtlasGeometry& geometry, double x, double y) {
+    double coast = 1e9;
+    for (const CoastLine& line : geometry.coasts) {
+        for (std::size_t i = 1; i < line.path.size(); ++i)
+            coast = std::min(coast, SegmentDistance(x, y, line.path[i - 1], line.path[i]));
+    }
+    return coast;
+}
+
+// Whether a cell has a point the margin deep inside the coast: on land too narrow for it (a rock
+// like Gibraltar) a city may stand anywhere. A cell more than fifteen margins across has room.
+bool HasRoom(const Cell& cell, const AtlasGeometry& geometry) {
+    FrameBox box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                 std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (const auto& rings : cell.polygons) {
+        for (const IntPoint& p : rings.front()) {
+            box.x1 = std::min(box.x1, p.x), box.y1 = std::min(box.y1, p.y);
+            box.x2 = std::max(box.x2, p.x), box.y2 = std::max(box.y2, p.y);
+        }
+    }
+    if (std::max(box.x2 - box.x1, box.y2 - box.y1) > 15 * cityCoastMargin) return true;
+    for (int y = box.y1; y <= box.y2; ++y) {
+        for (int x = box.x1; x <= box.x2; ++x) {
+            const bool inside = std::any_of(cell.polygons.begin(), cell.polygons.end(),
+                                            [&](const auto& r) { return InsideRings(r, x, y); });
+            if (inside && CoastDistance(geometry, x, y) >= cityCoastMargin) return true;
+        }
+    }
+    return false;
+}
+
+// The cities whose point lies in the water, or nearer the coast than the margin where its land
+// has room for it.
+QStringList CitiesOffLand(const std::vector<CityPoint>& cities, const std::vector<Cell>& cells,
+                          const AtlasGeometry& geometry) {
+    QStringList problems;
+    for (const CityPoint& city : cities) {
+        const MapPoint m = ProjectToMap(city.lon, city.lat);
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) {
+            return std::any_of(c.polygons.begin(), c.polygons.end(),
+                               [&](const auto& rings) { return InsideRings(rings, m.x, m.y); });
+        });
+        const double coast = CoastDistance(geometry, m.x, m.y);
+        if (cell != cells.end() && (coast >= cityCoastMargin || !HasRoom(*cell, geometry)))
+            continue;
+        problems << city.where + QStringLiteral(": %1 at %2 %3 lies %4")
+                                     .arg(city.name)
+                                     .arg(city.lat)
+                                     .arg(city.lon)
+                                     .arg(cell != cells.end()
+                                              ? QStringLiteral("%1 map units from the coast")
+                                                    .arg(coast, 0, 'f', 1)
+                                              : QStringLiteral("in the water"));
+    }
+    return problems;
+}
+
 }  // namespace
 
 void MakeHistoryCells(std::vector<Cell> cells, std::vector<std::pair<QByteArray, QByteArray>> known,
@@ -257,7 +328,10 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
         // The sites of the texts follow the map places, so their place numbers come after them.
         int mapPlaceCount = 0;
         MapPlacesOnly(build.files[QStringLiteral("en/places.mit")], mapPlaceCount);
-        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems);
+        const TextSources texts = ReadTextSources(textsFolder);
+        CompileTexts(texts, mapPlaceCount, build.files, build.problems);
+        build.problems += CitiesOffLand(TextCities(texts), build.history.cells,
+                                        build.content.geometry);
     }
     build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);
@@ -299,7 +373,14 @@ QString ReaderFinding(const HistoryCells& h, const CheckPoint& p, const CellTouc
         const DatedTexts* name = TextsAt(s.polities[std::size_t(polity)].names, p.date);
         return name ? QString::fromUtf8(JoinLabelLines(name->text[0])) : QString();
     };
+    const auto labelText = [&](int polity) {
+        const DatedTexts* label =
+            polity >= 0 ? LabelAt(s.polities[std::size_t(polity)], p.date) : nullptr;
+        return label && label->text[0] != "-" ? QString::fromUtf8(JoinLabelLines(label->text[0]))
+                                              : QString();
+    };
     if (p.kind == PointKind::owner) return owner >= 0 ? polityName(owner) : QString();
+    if (p.kind == PointKind::label) return labelText(owner);
     std::vector<int> owners(h.cells.size());
     std::vector<char> holds(s.polities.size(), 0);
     for (std::size_t c = 0; c < h.cells.size(); ++c) {
@@ -307,12 +388,8 @@ QString ReaderFinding(const HistoryCells& h, const CheckPoint& p, const CellTouc
         if (owners[c] >= 0) holds[std::size_t(owners[c])] = 1;
     }
     if (p.kind == PointKind::realm) {
-        const int realm =
-            RealmAt(s, owner, p.date, [&](int q) { return holds[std::size_t(q)] != 0; });
-        const DatedTexts* label = realm >= 0 ? LabelAt(s.polities[std::size_t(realm)], p.date)
-                                             : nullptr;
-        return label && label->text[0] != "-" ? QString::fromUtf8(JoinLabelLines(label->text[0]))
-                                              : QString();
+        return labelText(
+            RealmAt(s, owner, p.date, [&](int q) { return holds[std::size_t(q)] != 0; }));
     }
     const int other = OwnerAt(h, p.date, p.other).second;
     if (owner == -3 || other == -3) {

@@ -29,8 +29,10 @@ bool ParseReaderPoint(const QList<QByteArray>& fields, CheckPoint& p, QString& e
     }
     const QByteArray kind = fields[1].trimmed();
     QByteArray expected = fields[2].simplified();
-    if (kind == "owner" || kind == "realm") {
-        p.kind = kind == "owner" ? PointKind::owner : PointKind::realm;
+    if (kind == "owner" || kind == "realm" || kind == "label") {
+        p.kind = kind == "owner"   ? PointKind::owner
+                 : kind == "realm" ? PointKind::realm
+                                   : PointKind::label;
         p.negated = expected.startsWith("not ");
         if (p.negated) expected = expected.mid(4).trimmed();
         p.pattern = QString::fromUtf8(expected);
@@ -53,7 +55,7 @@ bool ParseReaderPoint(const QList<QByteArray>& fields, CheckPoint& p, QString& e
         p.level = int(level - std::begin(levels));
         return true;
     }
-    error = QStringLiteral("unknown kind \"%1\" (owner, realm, border)").arg(QString::fromUtf8(kind));
+    error = QStringLiteral("unknown kind \"%1\" (owner, realm, label, border)").arg(QString::fromUtf8(kind));
     return false;
 }
 

@@ -14,12 +14,13 @@
 //   DATE LAT LON | KIND | EXPECTED | note   what a reader sees there (format in atlas/README.md):
 //     owner   EXPECTED is a pattern for the English name of the polity that owns the point
 //     realm   EXPECTED is a pattern for the English label of the realm over the point
+//     label   EXPECTED is a pattern for the English label of the polity that owns the point
 //     border  EXPECTED is "single|double|none LAT LON": the line between the polity at the point
 //             and the polity at the second point
 // A pattern is a regular expression found anywhere in the text, case-insensitive; "none" stands
 // for no owner (water, land held by nobody) or no realm; "not " before it expects anything else.
 
-enum class PointKind { ownerId, owner, realm, border };
+enum class PointKind { ownerId, owner, realm, label, border };
 
 struct CheckPoint {
     int line = 0;
@@ -28,7 +29,7 @@ struct CheckPoint {
     GeoPoint at;
     PointKind kind = PointKind::ownerId;
     QByteArray id;    // ownerId: the polity id or "none"
-    QString pattern;  // owner, realm: the pattern, or "none"
+    QString pattern;  // owner, realm, label: the pattern, or "none"
     bool negated = false;
     int level = 0;  // border: 0 none, 1 single, 2 double
     GeoPoint other;
@@ -41,7 +42,7 @@ struct CheckPointList {
 
 CheckPointList ParseCheckPoints(const QByteArray& list);
 
-// Whether text (empty for none) is what an owner or realm point expects.
+// Whether text (empty for none) is what an owner, realm or label point expects.
 bool MeetsPattern(const CheckPoint& point, const QString& text);
 
 // "none", "single" or "double".
