@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <set>
 
 namespace {
@@ -365,8 +364,7 @@ std::pair<int, int> OwnerAt(const HistoryCells& history, int code, GeoPoint at) 
 
 // What a reader point finds, as text: the owner's English name, the realm's label, or the line
 // between two polities; empty for none. Problems of the place itself go to problem.
-QString ReaderFinding(const HistoryCells& h, const CheckPoint& p, const CellTouch& touch,
-                      QString& problem) {
+QString ReaderFinding(const HistoryCells& h, const CheckPoint& p, QString& problem) {
     const AtlasSources& s = h.sources;
     const int owner = OwnerAt(h, p.date, p.at).second;
     const auto polityName = [&](int polity) {
@@ -391,21 +389,31 @@ QString ReaderFinding(const HistoryCells& h, const CheckPoint& p, const CellTouc
         return labelText(
             RealmAt(s, owner, p.date, [&](int q) { return holds[std::size_t(q)] != 0; }));
     }
-    const int other = OwnerAt(h, p.date, p.other).second;
-    if (owner == -3 || other == -3) {
-        problem = QStringLiteral("a point of the border lies on no land");
+    // The owners along the straight way to the other point, a sample a map unit apart.
+    const MapPoint from = ProjectToMap(p.at.lon, p.at.lat), to = ProjectToMap(p.other.lon, p.other.lat);
+    const int steps = std::max(1, int(std::ceil(std::hypot(to.x - from.x, to.y - from.y))));
+    std::vector<int> way;
+    for (int i = 0; i <= steps; ++i) {
+        const double x = from.x + (to.x - from.x) * i / steps, y = from.y + (to.y - from.y) * i / steps;
+        int here = -3;
+        for (std::size_t c = 0; c < h.cells.size() && here == -3; ++c) {
+            for (const auto& rings : h.cells[c].polygons) {
+                if (InsideRings(rings, x, y)) here = owners[c];
+            }
+        }
+        if (way.empty() || way.back() != here) way.push_back(here);
+    }
+    if (std::count(way.begin(), way.end(), -3)) {
+        problem = QStringLiteral("the way between the points crosses water");
         return {};
     }
-    if (owner == other) return BorderLevelName(0);
-    bool touching = false;
-    for (std::size_t c = 0; c < h.cells.size() && !touching; ++c) {
-        if (owners[c] != owner) continue;
-        for (int n : touch.neighbours[c])
-            touching = touching || owners[std::size_t(n)] == other;
+    if (way.size() > 2) {
+        problem = QStringLiteral("the way between the points crosses %1 lines").arg(way.size() - 1);
+        return {};
     }
-    if (!touching) problem = QStringLiteral("the two polities do not touch");
-    const bool one = owner < 0 || other < 0 ||
-                     SovereignAt(s, owner, p.date) == SovereignAt(s, other, p.date);
+    if (way.size() == 1) return BorderLevelName(0);
+    const bool one = way[0] < 0 || way[1] < 0 ||
+                     SovereignAt(s, way[0], p.date) == SovereignAt(s, way[1], p.date);
     return BorderLevelName(one ? 1 : 2);
 }
 
@@ -425,7 +433,6 @@ QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, do
 QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list) {
     const CheckPointList points = ParseCheckPoints(list);
     QStringList problems = points.errors;
-    std::optional<CellTouch> touch;
     for (const CheckPoint& p : points.points) {
         if (p.kind == PointKind::ownerId) {
             const QByteArray found = QueryOwnerId(history, p.date / 10.0, p.at.lat, p.at.lon);
@@ -437,9 +444,8 @@ QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list
                                                  : QString::fromUtf8(found));
             continue;
         }
-        if (p.kind == PointKind::border && !touch) touch = TouchingCells(history.cells);
         QString problem;
-        const QString found = ReaderFinding(history, p, touch ? *touch : CellTouch{}, problem);
+        const QString found = ReaderFinding(history, p, problem);
         const bool holds = p.kind == PointKind::border ? found == BorderLevelName(p.level)
                                                        : MeetsPattern(p, found);
         if (!holds || !problem.isEmpty())

@@ -15,8 +15,8 @@
 //     owner   EXPECTED is a pattern for the English name of the polity that owns the point
 //     realm   EXPECTED is a pattern for the English label of the realm over the point
 //     label   EXPECTED is a pattern for the English label of the polity that owns the point
-//     border  EXPECTED is "single|double|none LAT LON": the line between the polity at the point
-//             and the polity at the second point
+//     border  EXPECTED is "single|double|none LAT LON": the line that the straight way over land
+//             from the point to the second point crosses, the only one
 // A pattern is a regular expression found anywhere in the text, case-insensitive; "none" stands
 // for no owner (water, land held by nobody) or no realm; "not " before it expects anything else.
 
