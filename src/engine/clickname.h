@@ -7,8 +7,10 @@
 // leading "^" dropped, its lines joined (JoinLabelLines). A leading ":" stays.
 QByteArray ClickNameText(QByteArrayView name);
 
-// A name's lines joined on one: a "]" after a hyphen joins without a blank ("Austria-]Hungary" is
-// "Austria-Hungary"), every other "]" becomes a blank.
+// A name's lines joined on one: a "]" after a hyphen joins without a blank, keeping the hyphen
+// before a capital ("Austria-]Hungary" is "Austria-Hungary") and dropping it before a small
+// letter, where it broke a word ("Militär-]grenze" is "Militärgrenze"); every other "]" becomes a
+// blank.
 QByteArray JoinLabelLines(QByteArrayView name);
 
 // Sets the name of clickNames(index) from a reference: a place when ref is above 0, else the

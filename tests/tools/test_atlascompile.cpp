@@ -504,12 +504,12 @@ TEST_F(AtlasCompileTest, LabelsStandOnTheirLandAndInsideTheFrame) {
     Write(QStringLiteral("history/t.txt"),
           "1000.0 | KING | Land/Left; Land/Bottom; Land/Right\n1000.0 | DUKE | Land/Middle\n"
           "1000.0 | ISLE | Isles\n");
-    const int w = 1000, top = originY - 1500;
+    const int top = originY - 1500;
     HistoryCells h =
-        Read({MakeCell("Land", "Left", {Square(originX - 1500, top, w, 3000)}),
-              MakeCell("Land", "Middle", {Square(originX - 500, top, w, 2000)}),
-              MakeCell("Land", "Bottom", {Square(originX - 500, top + 2000, w, 1000)}),
-              MakeCell("Land", "Right", {Square(originX + 500, top, w, 3000)}),
+        Read({MakeCell("Land", "Left", {Square(originX - 1100, top, 600, 3000)}),
+              MakeCell("Land", "Middle", {Square(originX - 500, top, 1000, 2400)}),
+              MakeCell("Land", "Bottom", {Square(originX - 500, top + 2400, 1000, 600)}),
+              MakeCell("Land", "Right", {Square(originX + 500, top, 600, 3000)}),
               MakeCell("Isles", "Island", {Square(smallFrame.x1, originY - 400, 260, 800)})});
     ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
     AtlasBuild build;
@@ -519,14 +519,26 @@ TEST_F(AtlasCompileTest, LabelsStandOnTheirLandAndInsideTheFrame) {
     bool king = false, isle = false;
     for (const PlaceRecord& p : build.content.places) {
         if (p.fontsize == 0) continue;
+        const FrameBox box = LabelBox(p.text, p.label, p.fontsize);
         if (p.text[0] == "King]dom") {
             king = true;
-            // In the left or the right arm of the U, off the duchy's land between them.
-            EXPECT_TRUE(p.label.x < originX - 500 || p.label.x > originX + 500) << p.label.x;
+            // Wholly on the kingdom's land, off the duchy's between the arms of the U.
+            for (int i = 0; i <= 10; ++i) {
+                for (int j = 0; j <= 10; ++j) {
+                    const double x = box.x1 + (box.x2 - box.x1) * i / 10.0;
+                    const double y = box.y1 + (box.y2 - box.y1) * j / 10.0;
+                    bool onKing = false;
+                    for (const Cell& c : build.history.cells) {
+                        if (c.name != "Middle" && c.country == "Land")
+                            onKing = onKing || InsideRings(c.polygons.front(), x, y);
+                    }
+                    EXPECT_TRUE(onKing) << x << "," << y;
+                }
+            }
         }
         if (p.text[0] == "Isles") {
             isle = true;
-            EXPECT_GT(p.label.x - 5 * 18 * p.fontsize / 4, smallFrame.x1) << p.label.x;
+            EXPECT_GE(box.x1, smallFrame.x1) << p.label.x;
         }
     }
     EXPECT_TRUE(king);

@@ -562,24 +562,6 @@ int FontSize(double area) {
     return std::clamp(int(std::lround(std::sqrt(std::max(area, 0.0)) / 150)), 1, 99);
 }
 
-// The box of a label's ink in map units, about, as the map draws it: lines of 18 x size units,
-// 1.15 sizes apart, the middle of their baselines on the anchor, capitals 0.8 high above their
-// baseline and descenders 0.25 below, letters half as wide as high; the widest of the three
-// languages.
-FrameBox LabelBox(const std::array<QByteArray, 3>& text, IntPoint at, int fontsize) {
-    qsizetype longest = 0, lines = 1;
-    for (const QByteArray& t : text) {
-        const QList<QByteArray> parts = t.split(']');
-        lines = std::max(lines, parts.size());
-        for (const QByteArray& line : parts)
-            longest = std::max(longest, QString::fromUtf8(line).size());
-    }
-    const double size = 18.0 * fontsize, spread = double(lines - 1) * 1.15 * size / 2;
-    const int halfWidth = int(std::ceil(double(longest) * size / 4));
-    return {at.x - halfWidth, at.y - int(std::ceil(spread + 0.8 * size)), at.x + halfWidth,
-            at.y + int(std::ceil(spread + 0.25 * size))};
-}
-
 bool Within(const FrameBox& inner, const FrameBox& outer) {
     return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 &&
            inner.y2 <= outer.y2;
@@ -869,6 +851,20 @@ void AppendEntry(QByteArray& list, const QByteArray& entry) {
 }
 
 }  // namespace
+
+FrameBox LabelBox(const std::array<QByteArray, 3>& text, IntPoint at, int fontsize) {
+    qsizetype longest = 0, lines = 1;
+    for (const QByteArray& t : text) {
+        const QList<QByteArray> parts = t.split(']');
+        lines = std::max(lines, parts.size());
+        for (const QByteArray& line : parts)
+            longest = std::max(longest, QString::fromUtf8(line).size());
+    }
+    const double size = 18.0 * fontsize, spread = double(lines - 1) * 1.15 * size / 2;
+    const int halfWidth = int(std::ceil(double(longest) * size / 4));
+    return {at.x - halfWidth, at.y - int(std::ceil(spread + 0.8 * size)), at.x + halfWidth,
+            at.y + int(std::ceil(spread + 0.25 * size))};
+}
 
 QStringList IndexClashes(const std::vector<IndexUse>& uses, const AtlasSources& sources) {
     QStringList problems;
