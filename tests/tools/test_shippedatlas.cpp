@@ -60,6 +60,17 @@ std::string Rgb(Color c) {
     return text;
 }
 
+using SeedAreas = std::map<std::pair<qint64, qint64>, qint64>;  // seed point to area id
+
+SeedAreas AreasOfSeeds() {
+    SeedAreas areas;
+    for (qint64 id = 1; id <= atlas.pointSeeds.upperBound; ++id) {
+        for (const SeedPoint& seed : AreaSeeds(id))
+            areas[{qint64(seed.x), qint64(seed.y)}] = id;
+    }
+    return areas;
+}
+
 void LoadShippedAtlas(const QByteArray& language, RandomGenerator& rng) {
     ResetFileStore();
     ResetAtlasTables();
@@ -225,11 +236,7 @@ TEST_F(ShippedAtlasTest, NoFillEscapesIntoTheWaterAtAnyScale) {
 }
 
 TEST_F(ShippedAtlasTest, OverviewFillsTheLandAndShowsEveryLabelOnItsColour) {
-    std::map<std::pair<qint64, qint64>, qint64> areaOfSeed;  // seed point to area id
-    for (qint64 id = 1; id <= atlas.pointSeeds.upperBound; ++id) {
-        for (const SeedPoint& s : AreaSeeds(id))
-            areaOfSeed[{qint64(s.x), qint64(s.y)}] = id;
-    }
+    const SeedAreas areaOfSeed = AreasOfSeeds();
     for (double date : sampleDates) {
         SCOPED_TRACE(date);
         Render(date, middleX, middleY, 0.034, 1200, 1080);
@@ -628,15 +635,12 @@ TEST_F(ShippedAtlasTest, CheckpointsShowTheirOwnersClickName) {
 // the border line the straight way to the other point crosses.
 class ReaderView {
 public:
-    ReaderView(const AtlasSources& sources, const CheckPoint& point, qint64 index)
-        : sources_(sources), point_(point), index_(index) {
+    ReaderView(const AtlasSources& sources, const SeedAreas& areaOfSeed, const CheckPoint& point,
+               qint64 index)
+        : sources_(sources), areaOfSeed_(areaOfSeed), point_(point), index_(index) {
         for (const auto& [id, value] : ActiveAreas()) {
             valueOf_[id] = value;
             if (RecordAt(atlas.clickNames, value)) namesWithLand_.insert(atlas.clickNames[value]->name);
-        }
-        for (qint64 id = 1; id <= atlas.pointSeeds.upperBound; ++id) {
-            for (const SeedPoint& seed : AreaSeeds(id))
-                areaOfSeed_[{qint64(seed.x), qint64(seed.y)}] = id;
         }
     }
 
@@ -711,11 +715,11 @@ public:
 
 private:
     const AtlasSources& sources_;
+    const SeedAreas& areaOfSeed_;
     const CheckPoint& point_;
     qint64 index_;
     std::map<qint64, qint64> valueOf_;
     std::set<QByteArray> namesWithLand_;
-    std::map<std::pair<qint64, qint64>, qint64> areaOfSeed_;
 };
 
 MapPoint ToMap(const GeoPoint& at) {
@@ -760,6 +764,7 @@ TEST_F(ShippedAtlasTest, ReaderPointsHoldOnTheShippedMap) {
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     const CheckPointList points = ParseCheckPoints(list.readAll());
     EXPECT_TRUE(points.errors.isEmpty()) << points.errors.join(QLatin1Char('\n')).toStdString();
+    const SeedAreas areaOfSeed = AreasOfSeeds();
     std::map<PointKind, int> checked;
     for (const CheckPoint& point : points.points) {
         SCOPED_TRACE(point.text.toStdString());
@@ -774,7 +779,7 @@ TEST_F(ShippedAtlasTest, ReaderPointsHoldOnTheShippedMap) {
             found = BorderLevelName(crossed.empty() ? 0 : crossed.front() < 0 ? 2 : 1);
             holds = found == BorderLevelName(point.level);
         } else {
-            found = ReaderView(sources, point, index).Finding(problem);
+            found = ReaderView(sources, areaOfSeed, point, index).Finding(problem);
             holds = MeetsPattern(point, found);
         }
         EXPECT_TRUE(holds && problem.isEmpty())
