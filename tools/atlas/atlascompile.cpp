@@ -663,7 +663,12 @@ public:
         if (!text || (*text)[0] == "-" || p.anchor < 0) return p;
         const IntPoint middle{int(std::lround(cx)), int(std::lround(cy))};
         const int largest = p.fontsize < 3 ? p.fontsize + 1 : p.fontsize;
-        for (int size = largest; size >= std::max(1, (p.fontsize + 1) / 2); --size) {
+        const int smallest = std::max(1, (p.fontsize + 1) / 2);
+        // A smaller label fits wherever a larger one does: where the smallest fits nowhere, no
+        // size does.
+        const bool fitsSomewhere = Fits(part, *text, p.label, smallest) ||
+                                   NearestPoint(p, *text, smallest, middle).has_value();
+        for (int size = largest; fitsSomewhere && size >= smallest; --size) {
             if (Fits(part, *text, p.label, size)) {
                 p.fontsize = size;
                 p.fits = true;
