@@ -678,17 +678,17 @@ public:
         return colours;
     }
 
-    // The label of a polity when it is shown on land whose colour passes test; empty otherwise.
+    // The label of a polity (empty for none) and whether it is shown on land whose colour
+    // passes onLand.
     template <typename Test>
-    QString ShownLabel(int polity, Test onLand) const {
+    std::pair<QString, bool> ShownLabel(int polity, Test onLand) const {
         const DatedTexts* label = polity >= 0 ? LabelAt(sources_.polities[std::size_t(polity)],
                                                         point_.date)
                                               : nullptr;
-        if (!label || label->text[0] == "-") return {};
-        for (qint64 colour : LabelledColours(label->text[0])) {
-            if (onLand(colour)) return QString::fromUtf8(JoinLabelLines(label->text[0]));
-        }
-        return QStringLiteral("(not shown) ") + QString::fromUtf8(JoinLabelLines(label->text[0]));
+        if (!label || label->text[0] == "-") return {QString(), true};
+        const std::vector<qint64> colours = LabelledColours(label->text[0]);
+        return {QString::fromUtf8(JoinLabelLines(label->text[0])),
+                std::any_of(colours.begin(), colours.end(), onLand)};
     }
 
     // What the point finds; problem tells why it cannot be read.
@@ -696,7 +696,7 @@ public:
         if (point_.kind == PointKind::owner) {
             return index_ ? QString::fromUtf8(atlas.clickNames[index_]->name) : QString();
         }
-        std::set<QString> found;
+        std::set<std::pair<QString, bool>> found;
         for (int polity : PolitiesOf(index_)) {
             if (point_.kind == PointKind::label) {
                 found.insert(ShownLabel(polity, [&](qint64 c) { return c == index_; }));
@@ -710,7 +710,9 @@ public:
             }
         }
         if (found.size() > 1) problem = QStringLiteral("polities of one name disagree");
-        return found.empty() ? QString() : *found.begin();
+        if (found.empty()) return {};
+        if (!found.begin()->second) problem = QStringLiteral("the label is not shown over its land");
+        return found.begin()->first;
     }
 
 private:
@@ -748,9 +750,9 @@ std::vector<qint64> LinesCrossed(MapPoint a, MapPoint b, QString& problem) {
         if (crossings(GeoPoints(f))) problem = QStringLiteral("the way crosses a coast");
     }
     std::vector<qint64> crossed;
-    for (qint64 id : ActiveBorders()) {
-        for (int n = crossings(BorderPoints(id)); n > 0; --n)
-            crossed.push_back(id);
+    for (qint64 k = 1; k <= engine.activeBorderCount; ++k) {
+        const qint64 id = atlas.activeBorders[k];
+        crossed.insert(crossed.end(), std::size_t(crossings(BorderPoints(id))), id);
     }
     return crossed;
 }
