@@ -897,6 +897,19 @@ void CompileTexts(const TextSources& sources, int mapPlaceCount,
     if (problems.size() == before) WriteTables(texts, mapPlaceCount, files);
 }
 
+std::vector<CityPoint> TextCities(const TextSources& sources) {
+    TextRecords texts;
+    QStringList problems;
+    SourceReader reader(texts, problems);
+    for (const auto& [path, bytes] : sources) {
+        if (path.startsWith(QLatin1String("cities/"))) reader.ReadFile(path, bytes);
+    }
+    std::vector<CityPoint> cities;
+    for (const City& c : texts.cities)
+        cities.push_back({c.at.Where(), c.names[0], c.lat, c.lon});
+    return cities;
+}
+
 void AddTextFiles(const QString& textsFolder, int mapPlaceCount,
                   std::map<QString, QByteArray>& files, QStringList& problems,
                   const PlaceOwners& owners) {
