@@ -1,7 +1,9 @@
 #include "data/schedules.h"
 
 #include "data/atlastables.h"
+#include "data/atlasvalues.h"
 #include "data/changetokens.h"
+#include "data/filestore.h"
 #include "data/parseint.h"
 #include "data/recordfile.h"
 #include "data/textfields.h"
@@ -90,6 +92,12 @@ void StoreNarrativeEntry(qint64, const RecordLines& lines) {
     const QByteArrayView page = AfterFirst(lines[0], ',').trimmed();
     // A token without a page, or with a blank in it, would hide the rest of its slot.
     if (page.isEmpty() || page.contains(' ')) return;
+    // A page the atlas lacks would be told at every step into its tenth: the schedule is told
+    // as damaged, once.
+    if (!HasEmbeddedFile(atlasValues.language + "\\t" + page.toByteArray() + ".htm")) {
+        NoteRecordsLost();
+        return;
+    }
     AppendToken(code, "ha" + page.toByteArray());
 }
 
