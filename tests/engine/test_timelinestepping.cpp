@@ -10,6 +10,7 @@
 
 #include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
+#include "support/recordingmessagebox.h"
 #include "support/shownmapcheck.h"
 
 #include <gtest/gtest.h>
@@ -332,13 +333,45 @@ TEST_F(TimelineSteppingTest, NarrativeTokensMoveTheFollowingWindowToThePageOfThe
     EXPECT_EQ(host.narrativePages, (QByteArrayList{"t152.htm#18309", "t152.htm#18308"}));
 }
 
-TEST_F(TimelineSteppingTest, FullListsDropWhatTheyCannotHold) {
-    engine.activeBorderCount = 20000;
-    engine.activePointCount = 30000;
-    Slot(code, "bi1 bs2 pi40:0,17 ");
+// More borders and areas appear in one tenth than the lists hold, their tokens in descending id
+// order. A step keeps what a jump keeps, the lowest ids, and one message tells it once.
+TEST_F(TimelineSteppingTest, BeyondTheListsAStepKeepsWhatAJumpKeepsAndTellsItOnce) {
+    RecordingMessageBox messages;
+    view.minDate = 1000.0;
+    view.maxDate = 2003.0;
+    QByteArray tokens;
+    for (qint64 id = 35000; id >= 1; --id) {
+        atlas.pointHistory[id] = "18309,17";
+        tokens += "pi" + QByteArray::number(id) + ":0,17 ";
+        if (id > 20002) continue;
+        atlas.borderEvents[id] = "i18309";
+        tokens += "bi" + QByteArray::number(id) + ' ';
+    }
+    Slot(code, tokens.constData());
+    const QStringList told = {"Error: too many active borders. 2 left out.",
+                              "Error: too many active points. 5000 left out."};
     Forward();
-    EXPECT_EQ(engine.activeBorderCount, 20000);
-    EXPECT_EQ(engine.activePointCount, 30000);
+    const auto borders = ActiveBorders();
+    const auto areas = ActiveAreas();
+    ASSERT_EQ(areas.size(), 30000u);
+    EXPECT_EQ(areas.back().first, 30000);
+    ASSERT_EQ(borders.size(), 20000u);
+    EXPECT_EQ(borders.back(), 20000);
+    EXPECT_EQ(messages.messages, told);
+
+    ComputeMapState();  // a jump to the same date
+    EXPECT_EQ(ActiveBorders(), borders);
+    EXPECT_EQ(ActiveAreas(), areas);
+    Step(true);  // a tenth without tokens
+    EXPECT_EQ(ActiveAreas(), areas);
+    EXPECT_EQ(messages.messages, told) << "told once while the lists leave some out";
+
+    Step(false);
+    Step(false);
+    EXPECT_EQ(engine.activePointCount, 0);
+    EXPECT_EQ(engine.activeBorderCount, 0);
+    Forward();
+    EXPECT_EQ(messages.messages, told + told) << "told again after the lists held all";
 }
 
 TEST_F(TimelineSteppingTest, DatesOutsideTheIndexApplyNothingButShowTheDate) {
