@@ -179,7 +179,7 @@ std::optional<zonetype> ReadRegionBox(qint64 n) {
         corner[read++] = ParseFiniteDecimal(piece);
         return read < 4;
     });
-    if (read < 4 || !corner[0] || !corner[1] || !corner[2] || !corner[3]) return std::nullopt;
+    if (!corner[0] || !corner[1] || !corner[2] || !corner[3]) return std::nullopt;
     const zonetype box{*corner[0], *corner[1], *corner[2], *corner[3]};
     if (box.x1 == box.x2 || box.y1 == box.y2) return std::nullopt;
     return box;
