@@ -45,11 +45,14 @@ void TellUnreadable(const QByteArray& key, const QByteArray* stored) {
     ShowMessage(QStringLiteral("Error 1: ") + words);
 }
 
-// Far fewer lines than line ends: half the lines or more are lost.
+// Far fewer lines read than the file has: more line ends left unread than passed. A file read to
+// its end is not searched again, which keeps a sound start-up as fast as it was.
 bool ReadInPart() {
     const FileStore& s = fileStore;
     if (!s.dataText.endsWith(lineEnd) || s.recordsLost) return true;
-    return s.separatorsPassed * 2 < s.dataText.count('\n');
+    if (s.dataPos == -1) return false;
+    const QByteArrayView unread = QByteArrayView(s.dataText).sliced(s.dataPos + 1);
+    return s.separatorsPassed < unread.count('\n');
 }
 
 void JudgeReadFile() {

@@ -61,8 +61,9 @@ QByteArray ReadLine();
 bool AtEnd();
 
 // Judges the file that the line reader read, and empties the reader. A file is noted as damaged
-// when its text does not end with CR LF, when it lost records, or when far fewer lines were read
-// than the file has line ends: what LF line ends, another encoding, random bytes or a cut leave.
+// when its text does not end with CR LF, when it lost records, or when fewer lines were read than
+// line ends (LF or CR LF) were left unread: what LF line ends, another encoding, random bytes or a
+// cut leave.
 void CloseData();
 
 // Notes that the file being read lost records: the data ended inside one, or one names a file

@@ -250,7 +250,7 @@ TEST_F(FileStoreTest, CloseDataJudgesTheFileThatWasRead) {
         {"every line read", "AAAAAAAAAA\r\nBB\r\nCC\r\n", 3, false},
         {"half the lines read", "AAAAAAAAAA\r\nBB\r\nCC\r\nDD\r\n", 2, false},
         {"fewer than half read", "AAAAAAAAAA\r\nBB\r\nCC\r\nDD\r\nEE\r\n", 2, true},
-        {"lone LFs count as line ends", "AAAAAAAAAA\nBB\nCC\nDD\r\nEE\r\n", 2, true},
+        {"lone LFs left unread count", "AAAAAAAAAA\r\nBB\nCC\nDD\nEE\r\n", 1, true},
         {"no line end at the end", "AAAAAAAAAA\r\nBB", 2, true},
         {"a mark before the text",
          "\xEF\xBB\xBF"
