@@ -7,6 +7,7 @@
 #include "atlassources.h"
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
+#include "data/filemessages.h"
 #include "data/filestore.h"
 #include "data/loadatlasdata.h"
 #include "data/loadtexttables.h"
@@ -188,7 +189,17 @@ TEST_F(ShippedAtlasTest, LoadsEveryLanguageWithoutAMessageAndWithRoomInTheTables
         SCOPED_TRACE(language.toStdString());
         SeededRandom seeded;
         LoadShippedAtlas(language, seeded);
+        ReportDamagedFiles();
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+        // The messages of damaged files in the language, with the places of what they name.
+        const QString missing = FileMessage(FileMessageEntry::missingFile);
+        EXPECT_EQ(missing.startsWith(QStringLiteral("the file")), language == "en")
+            << missing.toStdString();
+        EXPECT_TRUE(FileMessage(FileMessageEntry::shortFile).contains(QStringLiteral("%2")));
+        for (FileMessageEntry e :
+             {FileMessageEntry::missingFile, FileMessageEntry::shortFile,
+              FileMessageEntry::damagedFiles, FileMessageEntry::unshownPictures})
+            EXPECT_TRUE(FileMessage(e).contains(QStringLiteral("%1")));
         qint64 places = 0;
         while (RecordAt(atlas.places, places + 1))
             ++places;
