@@ -168,3 +168,8 @@ void LoadLanguageTables() {
     LoadCities();
     LoadRegions();
 }
+
+QString MessageText(qint64 n, const QString& english) {
+    const QByteArray& entry = atlas.uiText[n];
+    return entry.isEmpty() ? english : QString::fromUtf8(entry);
+}

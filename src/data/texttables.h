@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 // The tables of the user's language, read from the folder that atlasValues.language names. Each
 // loader opens its file, fills its table from index 1 (regions from 0) and closes the reader.
@@ -20,3 +21,7 @@ void LoadRegions();       // "vreg.mit" into regionNames and regionBoxes
 // One line of the message table: trimmed, cut after an optional label ending in "@", and stripped
 // of its first and last character.
 QByteArray MessageEntry(QByteArrayView line);
+
+// Entry n of the message table, or english while the table has none (before the tables load, or
+// a damaged table): a failure is never told with nothing.
+QString MessageText(qint64 n, const QString& english);

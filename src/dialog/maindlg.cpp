@@ -4,6 +4,7 @@
 #include "data/atlasvalues.h"
 #include "data/colourloader.h"
 #include "data/filestore.h"
+#include "data/texttables.h"
 #include "data/viewstate.h"
 #include "dialog/colorschemes.h"
 #include "dialog/mapexport.h"
@@ -567,15 +568,21 @@ void MainDlg::SaveMap(int mode) {
         } else {
             result = Output().SaveAsPng(*make(), ExportFileName());
         }
-        static constexpr std::array<int, 3> doneMessage{26, 27, 28};
-        static const std::array<QString, 3> failedMessage{
-            QStringLiteral("The map could not be printed."),
-            QStringLiteral("The map could not be copied."),
-            QStringLiteral("The map could not be saved.")};
-        const std::size_t kind = mode == 0 ? 0 : mode == 1 ? 1 : 2;
-        if (result == OutputResult::Done && !atlas.uiText[doneMessage[kind]].isEmpty())
-            ShowMessage(Ui(doneMessage[kind]));
-        if (result == OutputResult::Failed) ShowMessage(failedMessage[kind]);
+        struct Messages {
+            int done;
+            int failed;
+            const char* failedInEnglish;
+        };
+        static constexpr std::array<Messages, 3> messages{{
+            {26, 100, "The map could not be printed."},
+            {27, 101, "The map could not be copied."},
+            {28, 102, "The map could not be saved."},
+        }};
+        const Messages& m = messages[mode == 0 ? 0 : mode == 1 ? 1 : 2];
+        if (result == OutputResult::Done && !atlas.uiText[m.done].isEmpty())
+            ShowMessage(Ui(m.done));
+        if (result == OutputResult::Failed)
+            ShowMessage(MessageText(m.failed, QString::fromLatin1(m.failedInEnglish)));
         picture.reset();
     }
     RenderMainMap();

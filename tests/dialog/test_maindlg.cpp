@@ -250,6 +250,7 @@ public:
     OutputResult Print(const std::function<std::shared_ptr<Picture>()>& make,
                        const std::function<double(double, double)>& fit) override {
         if (cancel) return OutputResult::Cancelled;
+        if (fail) return OutputResult::Failed;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder + "/map.pdf");
@@ -257,6 +258,9 @@ public:
             fitted = fit(pw, ph);
             return fitted;
         });
+    }
+    OutputResult CopyToClipboard(const Picture& picture) override {
+        return fail ? OutputResult::Failed : PictureOutput::CopyToClipboard(picture);
     }
     OutputResult SaveAsPng(const Picture& picture, const QString& defaultName) override {
         offered = defaultName;
@@ -268,6 +272,7 @@ public:
     QString offered;
     double fitted = 0.0;
     bool cancel = false;
+    bool fail = false;
     bool badPath = false;
 };
 
@@ -348,11 +353,17 @@ TEST_F(MainDlgTest, CancelledAndFailedExportsRestoreTheView) {
     d->SaveMap(2);
     EXPECT_EQ(CurrentView(), before);
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_NE(messages.messages[0], Ui(28)) << "a failure is never reported as success";
+    EXPECT_EQ(messages.messages[0], Ui(102)) << "a failure in the words of the message table";
     output.badPath = false;
+    output.fail = true;
+    d->SaveMap(0);
+    d->SaveMap(1);
+    EXPECT_EQ(messages.messages, (QStringList{Ui(102), Ui(100), Ui(101)}));
+    output.fail = false;
+    messages.messages.clear();
     atlas.uiText[28] = "";
     d->SaveMap(2);
-    EXPECT_EQ(messages.messages.size(), 1) << "an empty entry shows nothing";
+    EXPECT_TRUE(messages.messages.isEmpty()) << "an empty entry shows nothing";
 }
 
 }  // namespace
