@@ -215,7 +215,6 @@ void MainDlg::_CreateControls0() {
     QScroll->SetLive(false);
     QScroll->setFocusPolicy(Qt::StrongFocus);
     QScroll->SetMaximum(100);
-    QScroll->SetLineStep(1);
     QScroll->SetPageStep(20);
     PlaceControl(QScroll, {332, 200, 16, 99}, {});
 }
@@ -253,6 +252,7 @@ void MainDlg::ConnectHandlers() {
     PopupArrow1->onMouseUp = [this](int, int) { PopupArrow1_MouseUp(); };
     PopupArrow1->onPaint = [this](Graphics& g) { PopupArrow1_Paint(g); };
     QScroll->onValueChanged = [this] { QScroll_ValueChanged(); };
+    QHTML->onMouseWheel = [this](int, int, int, int down) { return QScroll->ScrollByWheel(down); };
     SelectCS->onChange = [this] { SelectCS_Change(); };
 }
 
@@ -409,6 +409,7 @@ void MainDlg::PopupArrow1_Paint(Graphics& g) {
 
 void MainDlg::QHTML_Open() {
     QHTML->page.fontsize = paneTextSize;
+    QScroll->SetLineStep(QHTML->page.LineStep());
     QHTML->LoadFromString("<html><body bgcolor='#f8f8f8'><br>");
 }
 
@@ -426,7 +427,7 @@ void MainDlg::QListBox_Change() {
     // where its layout left it, whatever the bar showed before.
     {
         const QSignalBlocker quiet(QScroll);
-        QScroll->SetLineStep(1);
+        QScroll->SetLineStep(QHTML->page.LineStep());
         QScroll->SetMaximum(
             int(std::clamp<qint64>(QHTML->page.ytext - QHTML->Height() / 2, -1, 1 << 30)));
         QScroll->SetPageStep(QHTML->Height());

@@ -76,6 +76,9 @@ public:
     QByteArray oldfile;       // page name of the last page loaded by its address
     qint64 fontsize = 0;      // base text size of the page, in points
 
+    // A line of the base text, in page rows: what a scroll bar's arrow moves the page by.
+    int LineStep() const { return int(qBound(qint64(1), fontsize * 6 / 5, qint64(pageRows))); }
+
 private:
     int BandTop(int height) const;
     void ProcessTag(QByteArray tag);

@@ -16,6 +16,7 @@
 #include "platform/picture.h"
 #include "platform/popupmenu.h"
 #include "platform/radiobutton.h"
+#include "platform/scrollbar.h"
 #include "platform/textlabel.h"
 #include "support/programstate.h"
 #include "support/recordingmessagebox.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -130,15 +132,60 @@ TEST_F(MainDlgTest, StartCodesSortAsText) {
 TEST_F(MainDlgTest, NamesSortByTheirLettersWhateverTheirAccents) {
     ListBox list;
     for (const char* name :
-         {"Zagreb", "Łódź", "İzmir", "Lyon", "Évora", "Ålborg", "Ypres", "Ioannina"})
+         {"Zagreb", "Łódź", "İzmir", "Lyon", "Évora", "Ålborg", "Ypres", "Ioannina", "de Ruyter"})
         list.AddRow({QString::fromUtf8(name)});
     list.SortRows(0, false);
-    const QStringList ascending{"Ålborg", "Évora", "Ioannina", "İzmir",
-                                "Łódź",   "Lyon",  "Ypres",    "Zagreb"};
+    const QStringList ascending{"Ålborg", "de Ruyter", "Évora", "Ioannina", "İzmir",
+                                "Łódź",   "Lyon",      "Ypres", "Zagreb"};
     EXPECT_EQ(Column(&list, 0), ascending);
     list.SortRows(0, true);
     EXPECT_EQ(Column(&list, 0).first(), "Zagreb");
     EXPECT_EQ(Column(&list, 0).last(), "Ålborg");
+}
+
+// Qt would let Control with a click or the space bar clear the selected row, while its entry
+// stays the one that Location and Location Date act on.
+TEST_F(MainDlgTest, TheSelectedRowCannotBeCleared) {
+    MainDlg* d = Open();
+    ListBox* list = d->QListBox;
+    ASSERT_EQ(list->ListIndex(), 0);
+    QWidget* rows = list->viewport();
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, first);
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_TRUE(list->item(0)->isSelected()) << "Control and a click";
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(list->item(0)->isSelected()) << "Control and the space bar";
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(5, rows->height() - 3));
+    EXPECT_TRUE(list->item(0)->isSelected()) << "a click below the rows";
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(list->ListIndex(), 1) << "another row is still chosen";
+    EXPECT_TRUE(list->item(1)->isSelected());
+}
+
+// A long description scrolls by lines: a few a notch of the wheel over the text or its bar.
+TEST_F(MainDlgTest, TheDescriptionPaneScrollsByLinesUnderTheWheel) {
+    MainDlg* d = Open();
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += "<p>line " + QByteArray::number(i);
+    d->QListBox->AddRow({"Long", "15000", "15100", "0 0 10 10", QString::fromUtf8(text)});
+    d->QListBox->SetListIndex(d->QListBox->RowCount() - 1);
+    const int line = d->QScroll->singleStep();
+    EXPECT_EQ(line, d->QHTML->page.LineStep());
+    ASSERT_GT(d->QScroll->maximum(), 10 * line);
+    const int notch = QApplication::wheelScrollLines() * line;
+    for (QWidget* over : {static_cast<QWidget*>(d->QHTML), static_cast<QWidget*>(d->QScroll)}) {
+        const int before = d->QScroll->Value();
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent turn(at, over->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &turn);
+        EXPECT_EQ(d->QScroll->Value(), before + notch);
+        EXPECT_EQ(d->QHTML->page.ybase, before + notch);
+    }
 }
 
 TEST_F(MainDlgTest, EmptiedListDropsTheEntryBox) {
