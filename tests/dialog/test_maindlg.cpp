@@ -331,6 +331,15 @@ ViewValues CurrentView() {
     return {view.scale, view.viewScreenX, view.viewScreenY};
 }
 
+// The box round the dark pixels of rows from `top` down: the caption in the strip.
+QRect InkBelow(const QImage& image, int top) {
+    QRect ink;
+    for (int y = top; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 TEST_F(MainDlgTest, ExportsFramedPicturesWithTheCaptionStrip) {
     MainDlg* d = Open();
     MainWindow* w = ExistingMainWindow();
@@ -339,6 +348,7 @@ TEST_F(MainDlgTest, ExportsFramedPicturesWithTheCaptionStrip) {
     RecordingMessageBox messages;
     const ViewValues before = CurrentView();
     const int cw = w->MapCanvas->width(), ch = w->MapCanvas->height();
+    QRect captionAtOne;
     for (int resolution : {1, 2, 3}) {
         SCOPED_TRACE(resolution);
         const int k = resolution == 1 ? 1 : resolution == 2 ? 2 : 4;
@@ -354,6 +364,14 @@ TEST_F(MainDlgTest, ExportsFramedPicturesWithTheCaptionStrip) {
         EXPECT_EQ(Rgb(png.pixel(W / 3, H - strip - 1) & 0xFFFFFF), Rgb(0x000000)) << "frame bottom";
         EXPECT_EQ(Rgb(png.pixel(W - 2, H - strip) & 0xFFFFFF), Rgb(0xFFFFFF)) << "strip";
         EXPECT_EQ(Rgb(png.pixel(W - 2, H - 1) & 0xFFFFFF), Rgb(0xFFFFFF)) << "strip";
+        // The caption, k times as large as at k = 1, from 4k pixels in from the left.
+        const QRect caption = InkBelow(png, H - strip);
+        ASSERT_FALSE(caption.isEmpty()) << "no caption";
+        if (k == 1) captionAtOne = caption;
+        EXPECT_NEAR(caption.width(), k * captionAtOne.width(), 0.15 * k * captionAtOne.width());
+        EXPECT_NEAR(caption.height(), k * captionAtOne.height(), 0.25 * k * captionAtOne.height());
+        EXPECT_NEAR(caption.left(), 4 * k, 2 * k);
+        EXPECT_LE(caption.bottom(), H - 2 * k) << "on its baseline, 4k pixels above the bottom";
     }
     EXPECT_EQ(output.offered, Ui(46) + "1831.png");
     EXPECT_EQ(messages.messages, QStringList(3, Ui(28)));

@@ -13,6 +13,7 @@
 #include "platform/picture.h"
 #include "platform/popupmenu.h"
 #include "platform/programend.h"
+#include "platform/textlabel.h"
 #include "platform/timer.h"
 #include "support/programstate.h"
 #include "support/rgbtext.h"
@@ -182,6 +183,20 @@ TEST_F(MainWindowTest, ControlsFollowTheWindowsSize) {
         EXPECT_EQ(w->TimeCtl->geometry(), QRect(120, 14, 101, 25));
         EXPECT_EQ(w->NewEditDate->geometry(), QRect(21, 14, 60, 22));
         EXPECT_EQ(w->topedge->geometry(), QRect(0, 0, c.size.width(), 3));
+        // Unlocked: the date buttons and the label stay where the design put them.
+        EXPECT_EQ(w->IncDecCtl->geometry(), QRect(10, 18, 11, 22));
+        EXPECT_EQ(w->SwapCtl->geometry(), QRect(36, 39, 28, 14));
+        EXPECT_EQ(w->JmpBtn->geometry(), QRect(88, 14, 20, 12));
+        EXPECT_EQ(w->GoBtn->geometry(), QRect(88, 26, 20, 12));
+        EXPECT_EQ(w->IDcanvas->geometry(), QRect(244, 54, 0, 22));
+        const int H = c.size.height();
+        EXPECT_EQ(w->leftedge->geometry(), QRect(0, 3, 3, H - 6));
+        // The four hidden controls keep to the bottom, the label to the right too.
+        EXPECT_EQ(w->EditingMenu->geometry(), QRect(71, H - 24, 120, 19));
+        EXPECT_EQ(w->CheckBox1->geometry(), QRect(209, H - 23, 35, 18));
+        EXPECT_EQ(w->SaveBtn->geometry(), QRect(21, H - 22, 32, 17));
+        EXPECT_EQ(w->StaticText1->geometry(),
+                  QRect(256, H - 22, qMax(0, c.size.width() - 1000), 14));
     }
     // A press in the top rows reaches the edge strip, above the strip and the pan pad.
     EXPECT_EQ(w->childAt(200, 1), w->topedge);

@@ -2,6 +2,7 @@
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
+#include "engine/headlinebanner.h"
 #include "engine/viewtransform.h"
 #include "mainwindow/editdateclass.h"
 #include "mainwindow/idlabel.h"
@@ -398,6 +399,23 @@ TEST_F(MapHandTest, ThePointerFollowsTheModifierKeysHeld) {
     }
 }
 
+// The housekeeping timer carries a headline through its showing and clears the strip at its end.
+TEST_F(MapHandTest, TheTimerRunsTheBannerToTheClearedStrip) {
+    engine.headline = "Midland restored";
+    AnimateHeadline();  // as a headline token starts it
+    const Picture& banner = *engine.bannerPicture;
+    auto written = [&] {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (banner.GetPixel(x, y) != mainValues.stripBackColor) return true;
+        return false;
+    };
+    ASSERT_TRUE(written());
+    Tick(150);
+    EXPECT_EQ(engine.bannerState, 0);
+    EXPECT_FALSE(written()) << "the headline stays on the strip";
+}
+
 TEST_F(MapHandTest, PanPadStepsOnPressAndRendersOnRelease) {
     view.scale = 0.5;
     const double x0 = view.viewMapX, y0 = view.viewMapY;
@@ -529,7 +547,7 @@ TEST_F(MapHandTest, LanguageKeys) {
     QTest::keyClick(w, Qt::Key_E);
     EXPECT_TRUE(order.isEmpty()) << "the language in use";
     EXPECT_FALSE(ProgramEnding());
-    QTest::keyClick(w, Qt::Key_D, Qt::ShiftModifier);
+    QTest::keyClick(w, 'D', Qt::ShiftModifier);  // a capital, as a held Shift types it
     order << box.messages;
     EXPECT_EQ(order, QStringList({"splash de", "save de", "Restart the program"}));
     EXPECT_TRUE(ProgramEnding());

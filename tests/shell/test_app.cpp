@@ -93,6 +93,7 @@ TEST_F(AppTest, RestoredValuesOutsideTheirRangeFallBack) {
         {"x0 one above", "x0 = 37001", 10500, 12000, 1830.9, 13},
         {"y0 at the low bound", "y0 = -1000", 10500, -1000, 1830.9, 13},
         {"y0 one below", "y0 = -1001", 10500, 12000, 1830.9, 13},
+        {"y0 at the high bound", "y0 = 37000", 10500, 37000, 1830.9, 13},
         {"y0 one above", "y0 = 37001", 10500, 12000, 1830.9, 13},
         {"first date", "date = 10000", 10500, 12000, 1000.0, 13},
         {"last date", "date = 20030", 10500, 12000, 2003.0, 13},
