@@ -83,6 +83,13 @@ protected:
         ADD_FAILURE() << "no named polity";
         return {};
     }
+    // The same, the polity named by a full title of `letters` letters.
+    void PaintLongNamedPolityAt(QPoint at, int letters) {
+        const QByteArray name = PaintPolityAt(at);
+        for (qint64 k = 1; k <= paletteSize; ++k)
+            if (clicknametype* c = RecordAt(atlas.clickNames, k); c && c->name == name)
+                c->name = QByteArray(letters, 'W');
+    }
 
     FakeClock clock;
     MainWindow* w = nullptr;
@@ -288,10 +295,7 @@ TEST_F(MapHandTest, TheLabelShowsHoldsAndFades) {
 // A full title wider than the first label picture is shown whole, framed at its right end.
 TEST_F(MapHandTest, ALongNameIsNotCutOff) {
     const QPoint at(300, 200);
-    const QByteArray name = PaintPolityAt(at);
-    for (qint64 k = 1; k <= paletteSize; ++k)
-        if (clicknametype* c = RecordAt(atlas.clickNames, k); c && c->name == name)
-            c->name = QByteArray(120, 'W');
+    PaintLongNamedPolityAt(at, 120);
     Click(map, at);
     const int width = w->IDcanvas->Width();
     ASSERT_GT(width, 500);
@@ -304,10 +308,7 @@ TEST_F(MapHandTest, ALongNameIsNotCutOff) {
 // after it: in full screen a click there still leaves full screen.
 TEST_F(MapHandTest, AWideLabelLiesUnderTheEdgeStrips) {
     const QPoint at(300, 200);
-    const QByteArray name = PaintPolityAt(at);
-    for (qint64 k = 1; k <= paletteSize; ++k)
-        if (clicknametype* c = RecordAt(atlas.clickNames, k); c && c->name == name)
-            c->name = QByteArray(400, 'W');
+    PaintLongNamedPolityAt(at, 400);
     MainDlgInstance()->CheckBox1->SetValue(true);
     ASSERT_TRUE(w->FullScreen());
     Click(map, at);
