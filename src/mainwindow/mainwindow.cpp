@@ -37,8 +37,8 @@ constexpr int bannerHeight = 100;
 constexpr double bannerTextSize = 16;
 constexpr int otherTimerPeriod = 32;
 constexpr int evoTimerDesignPeriod = 3600;
-constexpr double narrativeDrop = 0.05;  // of the main window's height, below its top
-constexpr int narrativeGap = 20;        // from the main window's right edge
+constexpr double narrativeDrop = 0.05;   // of the main window's height, below its top
+constexpr int narrativeGap = 20;         // from the main window's right edge
 constexpr int windowManagerWait = 2000;  // milliseconds for a window manager to frame the window
 
 constexpr Locks L{true, false, false, false};
@@ -311,9 +311,8 @@ void MainWindow::PlaceOnScreen() {
     WaitUntilShown(windowManagerWait);
     const QMargins frame = FrameMargins();
     NarrWin* narrative = NarrWinInstance();
-    const WindowPlaces places =
-        PlaceWindows(AvailableArea(), size(), narrative->size(),
-                     int(narrativeDrop * Height()), narrativeGap, frame);
+    const WindowPlaces places = PlaceWindows(AvailableArea(), size(), narrative->size(),
+                                             int(narrativeDrop * Height()), narrativeGap, frame);
     SetLeft(places.main.x());
     SetTop(places.main.y());
     narrative->SetTop(places.narrative.y());

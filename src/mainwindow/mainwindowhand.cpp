@@ -31,10 +31,10 @@
 
 namespace {
 
-constexpr int pictureOffset = 20;            // view pixel (x, y) shows picture pixel (x+20, y+20)
-constexpr double dragDelay = 250000;         // microseconds after a press before a drag counts
+constexpr int pictureOffset = 20;     // view pixel (x, y) shows picture pixel (x+20, y+20)
+constexpr double dragDelay = 250000;  // microseconds after a press before a drag counts
 constexpr double restDelay = 250000;  // microseconds of a still wheel or size before the render
-constexpr float wheelFactor = 1.05f;         // one wheel step; single precision as designed
+constexpr float wheelFactor = 1.05f;  // one wheel step; single precision as designed
 constexpr float nearestStart = 999.0f;
 constexpr int labelTicksShown = 150;
 constexpr int labelFadeSteps = 20;

@@ -120,8 +120,7 @@ void ListBox::SortRows(int column, bool descending) {
 // row; here the user only moves it to another row.
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
                                                               const QEvent* event) const {
-    const QItemSelectionModel::SelectionFlags command =
-        QListWidget::selectionCommand(index, event);
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
     if (event && !index.isValid()) return QItemSelectionModel::NoUpdate;
     if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::NoUpdate;

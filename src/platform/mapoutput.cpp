@@ -6,8 +6,8 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
@@ -66,7 +66,8 @@ OutputResult PictureOutput::SaveAsPng(const Picture& picture, const QString& def
 
 QString SaveDialogFolder() {
     if (IsFolder(lastSaveFolder)) return lastSaveFolder;
-    for (const auto location : {QStandardPaths::PicturesLocation, QStandardPaths::DocumentsLocation}) {
+    for (const auto location :
+         {QStandardPaths::PicturesLocation, QStandardPaths::DocumentsLocation}) {
         const QString folder = QStandardPaths::writableLocation(location);
         if (IsFolder(folder)) return folder;
     }

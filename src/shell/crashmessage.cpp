@@ -10,7 +10,7 @@ constexpr qsizetype longestMessage = 150;
 }  // namespace
 
 QString CrashMessage(const QString& details) {
-    const QString text =
-        MessageText(crashMessage, QStringLiteral("ERROR. Please notify Tessivane.  Stack Details: "));
+    const QString text = MessageText(
+        crashMessage, QStringLiteral("ERROR. Please notify Tessivane.  Stack Details: "));
     return (text + details).left(longestMessage);
 }

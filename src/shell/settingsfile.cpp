@@ -116,7 +116,8 @@ void SaveSettings() {
     try {
         const QString folder = SettingsFolder();
         if (folder.isEmpty() || !QDir().mkpath(folder))
-            Fail(MessageText(folderMessage, QStringLiteral("The folder cannot be made: ")) + folder);
+            Fail(MessageText(folderMessage, QStringLiteral("The folder cannot be made: ")) +
+                 folder);
         QSaveFile file(QDir(folder).filePath(QString::fromLatin1(settingsFileNames[0])));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) Fail(file.errorString());
         const QByteArray text = SettingsText();

@@ -31,14 +31,17 @@ namespace {
 using MainWindowTest = ProgramTest;
 
 std::string Text(QRect r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
         .toStdString();
 }
 
 struct OpeningCase {
     const char* name;
     QSize screen;
-    QRect area;  // the screen less the desktop's panels
     QSize window;
     QSize canvas;
     double viewScreenX, viewScreenY;
@@ -47,27 +50,19 @@ struct OpeningCase {
 };
 
 // The window takes 60 % by 80 % of the screen, the pictures the whole screen, and the narrative
-// window stands 20 pixels to its right; every fraction is cut off. Both lie within the part of
-// the screen that the desktop leaves to windows, wherever the platform first put them.
+// window stands 20 pixels to its right; every fraction is cut off.
 TEST_F(MainWindowTest, OpensSizedToTheScreen) {
     const OpeningCase cases[] = {
-        {"1920 x 1080", {1920, 1080}, {0, 0, 1920, 1080}, {1152, 864}, {1111, 779}, 555.5, 389.5,
-         43, {672, 734}},
-        {"1920 x 1080 with panels at the left and the top", {1920, 1080}, {64, 30, 1856, 1050},
-         {1152, 864}, {1111, 779}, 555.5, 389.5, 43, {672, 734}},
-        {"1440 x 900 with a panel at the bottom", {1440, 900}, {0, 0, 1440, 860}, {864, 720},
-         {823, 635}, 411.5, 317.5, 36, {503, 612}},
-        {"1366 x 768", {1366, 768}, {0, 0, 1366, 768}, {819, 614}, {778, 529}, 389, 264.5, 30,
-         {478, 521}},
+        {"1920 x 1080", {1920, 1080}, {1152, 864}, {1111, 779}, 555.5, 389.5, 43, {672, 734}},
+        {"1440 x 900", {1440, 900}, {864, 720}, {823, 635}, 411.5, 317.5, 36, {503, 612}},
+        {"1366 x 768", {1366, 768}, {819, 614}, {778, 529}, 389, 264.5, 30, {478, 521}},
     };
     for (const OpeningCase& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         InjectScreenSize(c.screen);
-        InjectAvailableArea(c.area);
         MainWindow* w = OpenProgram();
-        EXPECT_TRUE(c.area.contains(w->frameGeometry())) << Text(w->frameGeometry());
         EXPECT_EQ(QSize(w->Width(), w->Height()), c.window);
         EXPECT_EQ(w->MapCanvas->size(), c.canvas);
         EXPECT_EQ(view.viewScreenX, c.viewScreenX);
@@ -77,13 +72,34 @@ TEST_F(MainWindowTest, OpensSizedToTheScreen) {
         EXPECT_EQ(n->Top() - w->Top(), c.narrTopBelow);
         EXPECT_EQ(QSize(n->Width(), n->Height()), c.narrative);
         EXPECT_EQ(n->Left(), w->Left() + w->Width() + 20);
-        EXPECT_TRUE(c.area.contains(n->frameGeometry())) << Text(n->frameGeometry());
         for (const auto& picture :
              {engine.mapPicture, engine.mapCache, engine.baseCache, mainValues.scratchPicture})
             EXPECT_EQ(picture->Image().size(), c.screen);
         EXPECT_EQ(engine.bannerPicture->Image().size(), QSize(c.screen.width(), 100));
         EXPECT_EQ(QSize(engine.mapWidth, engine.mapHeight), c.screen);
         EXPECT_EQ(w->ZoomCtlPic->Width(), 68);
+    }
+}
+
+// Both windows, in their frames, lie within the part of the screen that the desktop leaves to
+// windows, wherever the platform first put them, and the narrative stands beside the main window.
+TEST_F(MainWindowTest, BothWindowsOpenWithinTheAvailableArea) {
+    const std::pair<const char*, QRect> cases[] = {
+        {"the whole screen", {0, 0, 1920, 1080}},
+        {"panels at the left and the top", {64, 30, 1856, 1050}},
+        {"a panel at the bottom", {0, 0, 1920, 1000}},
+    };
+    for (const auto& [name, area] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        InjectAvailableArea(area);
+        MainWindow* w = OpenProgram();
+        NarrWin* n = ExistingNarrWin();
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << Text(w->frameGeometry());
+        EXPECT_TRUE(area.contains(n->frameGeometry())) << Text(n->frameGeometry());
+        EXPECT_EQ(n->Top() - w->Top(), 43);
+        EXPECT_EQ(n->Left(), w->Left() + w->Width() + 20);
     }
 }
 

@@ -68,9 +68,9 @@ protected:
     // the viewer paint by itself, without a paint forced for the look.
     Color OnScreen(QPoint at) const {
         const QPoint inWindow = window->NarrHTML->mapTo(window, at);
-        const QImage shown =
-            window->screen()->grabWindow(window->winId(), inWindow.x(), inWindow.y(), 1, 1)
-                .toImage();
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), inWindow.x(), inWindow.y(), 1, 1)
+                                 .toImage();
         return shown.isNull() ? 0 : shown.pixel(0, 0) & 0xFFFFFF;
     }
     bool ShowsSoon(QPoint at, Color c) const {

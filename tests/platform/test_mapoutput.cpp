@@ -55,9 +55,8 @@ protected:
     }
 
     const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME")
-                                     ? qgetenv("XDG_CONFIG_HOME")
-                                     : QByteArray();
+    const QByteArray oldConfig =
+        qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? qgetenv("XDG_CONFIG_HOME") : QByteArray();
     QTemporaryDir home;
 };
 

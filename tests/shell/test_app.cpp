@@ -142,8 +142,11 @@ TEST_F(AppTest, ASettingsProblemIsToldInTheLanguageOfTheTables) {
     app.Event_Open();
     EXPECT_EQ(atlasValues.language, "el");
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_EQ(atlas.uiText[103], "\u03A0\u03B9\u03B8\u03B1\u03BD\u03CC \u03C0\u03C1\u03CC\u03B2\u03BB\u03B7\u03BC\u03B1 (INI): ");
-    EXPECT_TRUE(messages.messages[0].startsWith(QString::fromUtf8(atlas.uiText[103]) + "2025B.txt : "))
+    EXPECT_EQ(atlas.uiText[103],
+              "\u03A0\u03B9\u03B8\u03B1\u03BD\u03CC "
+              "\u03C0\u03C1\u03CC\u03B2\u03BB\u03B7\u03BC\u03B1 (INI): ");
+    EXPECT_TRUE(
+        messages.messages[0].startsWith(QString::fromUtf8(atlas.uiText[103]) + "2025B.txt : "))
         << messages.messages[0].toStdString();
 }
 
