@@ -177,4 +177,19 @@ TEST_F(IdentifyTest, ACityWithinADistanceSumBelow25) {
     }
 }
 
+// The pointer's map point is rounded to the nearest unit before the distance is taken: with
+// the view 0.6 units on, pixel 30 shows map point 30.6, which counts as 31.
+TEST_F(IdentifyTest, ThePointersMapPointIsRounded) {
+    view.viewMapX = 0.6;
+    const std::pair<double, const char*> cases[] = {
+        {55.9, "Lutetia (of Francia)"},  // 24.9 from 31, 25.9 from 30
+        {56, "Francia"},
+    };
+    for (const auto& [x, expected] : cases) {
+        SCOPED_TRACE(x);
+        AddCity(1, x, 30, 18000, 19000, "Lutetia");
+        EXPECT_EQ(IdentifyAt(30, 30).text, expected);
+    }
+}
+
 }  // namespace

@@ -45,7 +45,7 @@ constexpr FrameBox mapFrame{-1800, -2100, 31000, 27000};
 // The messages that the program reads, by entry number.
 constexpr int usedMessages[] = {1,  2,  3,  4,  5,  6,  7,  8,  10,  11,  12,  13, 14, 15,
                                 16, 17, 18, 19, 20, 21, 22, 23, 25,  26,  27,  28, 33, 34,
-                                39, 40, 42, 43, 44, 45, 46, 64, 150, 151, 152, 153};
+                                39, 40, 42, 43, 44, 45, 46, 64, 100, 101, 102, 103, 104, 105, 106, 150, 151, 152, 153};
 // The message that the map click puts before a polity's name; the loader drops its first
 // character ("en" replaces it by "to " altogether).
 constexpr int clickWordMessage = 1;
