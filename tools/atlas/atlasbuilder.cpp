@@ -74,7 +74,8 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
                .arg(counts.tenures)
         << QStringLiteral(
                "places: %1 labels (%5 of realms over their members' land), %2 click "
-               "names, %3 in all; closest neighbour colours %4 apart, %6 neighbours closer than %7")
+               "names, %8 rows of the Where list, %3 in all; closest neighbour colours %4 apart, "
+               "%6 neighbours closer than %7")
                .arg(counts.labelPlaces)
                .arg(counts.namePlaces)
                .arg(c.places.size())
@@ -82,6 +83,7 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
                .arg(counts.realmLabels)
                .arg(counts.closePairs)
                .arg(2 * neighbourColourDistance)
+               .arg(counts.listedPlaces)
         << QStringLiteral(
                "change tokens %1, water seeds %2, coasts %3, files %4 bytes, built in "
                "%5 ms")
@@ -236,7 +238,8 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
         // The sites of the texts follow the map places, so their place numbers come after them.
         int mapPlaceCount = 0;
         MapPlacesOnly(build.files[QStringLiteral("en/places.mit")], mapPlaceCount);
-        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems);
+        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems,
+                     build.content.polityRows, &build.warnings);
     }
     build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);

@@ -722,9 +722,159 @@ private:
     const std::vector<std::vector<int>>& adjacent_;
 };
 
+// The realms at interval k: the first overlord up each area's chain that holds no land itself
+// (held: the areas of each polity) takes the area as a member's land.
+void FindRealms(const AtlasSources& s, const Timeline& t, std::size_t k,
+                const std::vector<std::vector<int>>& held, std::vector<int>& realmOf,
+                std::vector<std::vector<int>>& realmHeld) {
+    for (auto& r : realmHeld)
+        r.clear();
+    realmOf.assign(t.owner[k].size(), none);
+    for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
+        int q = t.owner[k][a];
+        for (std::size_t steps = 0; q != none && steps < s.polities.size(); ++steps) {
+            const DatedId* o = InForce(s.polities[std::size_t(q)].overlords, t.dates[k]);
+            q = o ? o->polity : none;
+            if (q != none && held[std::size_t(q)].empty()) {
+                realmOf[a] = q;
+                realmHeld[std::size_t(q)].push_back(int(a));
+                break;
+            }
+        }
+    }
+}
+
 void AppendEntry(QByteArray& list, const QByteArray& entry) {
     if (!list.isEmpty()) list += ' ';
     list += entry;
+}
+
+// ---- The Where list ----
+
+// A polity under one of its names: the stretches of time [from, to) in which it is on the map
+// under that name, its own land or, as a realm, its members'.
+struct NameStretches {
+    int polity = 0;
+    const DatedTexts* name = nullptr;
+    std::vector<std::pair<int, int>> stretches;
+};
+
+std::vector<NameStretches> NamesOnTheMap(const AtlasSources& s, const Timeline& t) {
+    std::vector<NameStretches> rows;
+    std::map<std::pair<int, QByteArray>, std::size_t> rowOf;
+    std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
+    std::vector<int> realmOf;
+    for (std::size_t k = 0; k < t.dates.size(); ++k) {
+        for (auto& h : held)
+            h.clear();
+        for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
+            if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
+        }
+        FindRealms(s, t, k, held, realmOf, realmHeld);
+        for (std::size_t p = 0; p < s.polities.size(); ++p) {
+            if (held[p].empty() && realmHeld[p].empty()) continue;
+            const DatedTexts* name = TextsAt(s.polities[p].names, t.dates[k]);
+            if (!name) continue;
+            const auto [at, added] = rowOf.try_emplace({int(p), name->text[0]}, rows.size());
+            if (added) rows.push_back({int(p), name, {}});
+            auto& stretches = rows[at->second].stretches;
+            if (!stretches.empty() && stretches.back().second == t.dates[k]) {
+                stretches.back().second = t.End(k);
+            } else {
+                stretches.emplace_back(t.dates[k], t.End(k));
+            }
+        }
+    }
+    return rows;
+}
+
+// The date within the stretches nearest to the middle of their span as the list gives it,
+// where the map goes when the user asks for the place at its date.
+int RepresentativeDate(const std::vector<std::pair<int, int>>& stretches, int from, int to) {
+    const int middle = std::clamp((from + to) / 2, atlasFirstDate, atlasLastDate);
+    int best = stretches.front().first, distance = std::numeric_limits<int>::max();
+    for (const auto& [start, end] : stretches) {
+        const int date = std::clamp(middle, start, end - 1);
+        if (std::abs(date - middle) < distance) {
+            best = date;
+            distance = std::abs(date - middle);
+        }
+    }
+    return best;
+}
+
+// The box of a polity's land at interval k (its members' land, when it holds none itself),
+// leaving out the smallest pieces that together make less than a tenth of it: a far islet or
+// fortress would zoom the view out past the land it belongs to.
+FrameBox ExtentAt(const AtlasSources& s, const Timeline& t, std::size_t k, int polity,
+                  const std::vector<AreaShape>& shapes) {
+    std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
+    for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
+        if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
+    }
+    std::vector<int> realmOf;
+    FindRealms(s, t, k, held, realmOf, realmHeld);
+    std::vector<int> land = held[std::size_t(polity)];
+    if (land.empty()) land = realmHeld[std::size_t(polity)];
+    const auto areaOf = [&](int a) { return std::max(shapes[std::size_t(a)].area, 0.0); };
+    std::sort(land.begin(), land.end(), [&](int a, int b) { return areaOf(a) > areaOf(b); });
+    double total = 0, taken = 0;
+    for (int a : land)
+        total += areaOf(a);
+    FrameBox box = shapes[std::size_t(land.front())].box;
+    for (int a : land) {
+        if (taken >= 0.9 * total) break;
+        taken += areaOf(a);
+        const FrameBox& b = shapes[std::size_t(a)].box;
+        box = {std::min(box.x1, b.x1), std::min(box.y1, b.y1), std::max(box.x2, b.x2),
+               std::max(box.y2, b.y2)};
+    }
+    return box;
+}
+
+// Where two rows would show one name in a language, each names its years: "(1541–1570)", or
+// "(1991–)" while it lasts, after a "^", which the map and the click names leave out.
+void TellApart(std::vector<PlaceRecord>& rows) {
+    for (std::size_t l = 0; l < sourceLanguageCount; ++l) {
+        std::map<QByteArray, int> uses;
+        for (const PlaceRecord& r : rows)
+            ++uses[r.text[l]];
+        for (PlaceRecord& r : rows) {
+            if (uses[r.text[l]] < 2) continue;
+            const QByteArray end = r.to > atlasLastDate ? QByteArray() : DateText(r.to).left(4);
+            r.text[l] += "^(" + DateText(r.from).left(4) + "\u2013" + end + ')';
+        }
+    }
+}
+
+// One row of the Where list per polity and name, after the places of the map: its name, its time
+// on the map under that name (open while it lasts at the atlas's end), and the box of its land at
+// the date in the middle. Never on the map, so its label and seed are the middle of the box.
+void AddListedPlaces(const AtlasSources& s, const Timeline& t, const std::vector<AreaShape>& shapes,
+                     const std::set<int>& labelled, AtlasContent& content) {
+    std::vector<NameStretches> names = NamesOnTheMap(s, t);
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return a.polity < b.polity;
+    });
+    std::vector<PlaceRecord> rows;
+    for (const NameStretches& n : names) {
+        PlaceRecord r;
+        r.text = n.name->text;
+        r.from = n.stretches.front().first;
+        r.to = n.stretches.back().second > atlasLastDate ? openEndDate
+                                                         : n.stretches.back().second - 1;
+        const int date = RepresentativeDate(n.stretches, r.from, r.to);
+        r.box = ExtentAt(s, t, t.IntervalAt(date), n.polity, shapes);
+        r.label = r.seed = {(r.box.x1 + r.box.x2) / 2, (r.box.y1 + r.box.y2) / 2};
+        rows.push_back(r);
+    }
+    TellApart(rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SourcePolity& polity = s.polities[std::size_t(names[i].polity)];
+        content.polityRows.push_back({polity.id, int(content.places.size() + 1),
+                                      labelled.count(names[i].polity) > 0});
+        content.places.push_back(rows[i]);
+    }
 }
 
 }  // namespace
@@ -884,8 +1034,6 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         const int date = t.dates[k];
         for (auto& h : held)
             h.clear();
-        for (auto& h : realmHeld)
-            h.clear();
         for (std::size_t a = 0; a < areas.size(); ++a) {
             auto& tenths = heldTenths[a];
             const auto of = [&](int owner) -> int& {
@@ -900,19 +1048,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         }
         // A realm whose head holds no land of its own (an empire of principalities) is labelled
         // over the land of its members.
-        for (std::size_t a = 0; a < areas.size(); ++a) {
-            realmOf[a] = none;
-            int q = t.owner[k][a];
-            for (std::size_t steps = 0; q != none && steps < s.polities.size(); ++steps) {
-                const DatedId* o = InForce(s.polities[std::size_t(q)].overlords, date);
-                q = o ? o->polity : none;
-                if (q != none && held[std::size_t(q)].empty()) {
-                    realmOf[a] = q;
-                    realmHeld[std::size_t(q)].push_back(int(a));
-                    break;
-                }
-            }
-        }
+        FindRealms(s, t, k, held, realmOf, realmHeld);
         // Realms last, so that their labels can keep clear of their members' labels.
         for (std::size_t n = 0; n < 2 * s.polities.size(); ++n) {
             const std::size_t p = n % s.polities.size();
@@ -1004,6 +1140,15 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     counts.namePlaces = namePlace.size();
     counts.realmLabels = realmLabels;
     counts.labelPlaces = content.places.size() - counts.namePlaces;
+    // The labels and click names are left out of the Where list, which has a row of its own for
+    // each polity and name: a leading "^" that the map and the click names drop.
+    for (PlaceRecord& r : content.places) {
+        for (QByteArray& text : r.text)
+            text.prepend('^');
+    }
+    std::set<int> labelled;
+    for (const auto& [key, place] : labelPlace)
+        labelled.insert(std::get<0>(key));
     content.clickNames.assign(paletteSize, {});
     std::vector<std::vector<std::pair<int, QByteArray>>> clickEntries(paletteSize);
     for (const Tenure& tenure : pal.tenures) {
@@ -1038,6 +1183,8 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         if (l.to < atlasLastDate) AppendEntry(r.evodata, 'o' + QByteArray::number(l.to + 1));
         content.places.push_back(r);
     }
+    AddListedPlaces(s, t, shapes, labelled, content);
+    counts.listedPlaces = content.polityRows.size();
     // Memberships by palette index.
     content.memberships.assign(paletteSize, {});
     std::vector<std::vector<std::pair<int, char>>> member(paletteSize);

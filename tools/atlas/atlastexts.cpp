@@ -38,6 +38,9 @@ constexpr int firstNarrativePage = 150;
 constexpr int lastNarrativePage = 176;
 constexpr int siteFontSize = 1;  // sites have no label on the map; their names show in the lists
 constexpr double kmPerDegree = 6371.0 * std::numbers::pi / 180;  // the projection's sphere
+// While the descriptions of the polities are being written, a polity that the map labels and
+// that has none yet is a warning that does not stop the build.
+constexpr bool undescribedPolityIsError = false;
 constexpr int pageAnchorCapacity = 100;
 constexpr int pageLinkCapacity = 200;
 // The builder's atlasFrame: its header clashes with the program's tables, which name the
@@ -82,6 +85,13 @@ struct DatedRecord {
     Words names, descriptors;
 };
 
+// The description of a polity of atlas/polities, shown by its rows in the Where list.
+struct PolityText {
+    Origin at;
+    QString id;
+    Words descriptors;
+};
+
 struct City {
     Origin at;
     int date1 = 0, date2 = 0;
@@ -119,6 +129,7 @@ struct Texts {
     std::deque<Site> sites;
     std::deque<DatedRecord> people, events;
     std::deque<City> cities;
+    std::deque<PolityText> polities;
     std::vector<Headline> headlines;
     std::vector<Region> titles, regions;
     std::vector<Message> messages;
@@ -201,6 +212,8 @@ private:
             ReadDated(fields, texts.events);
         } else if (folder == QLatin1String("cities") && keyword == QLatin1String("city")) {
             ReadCity(fields);
+        } else if (folder == QLatin1String("polities") && keyword == QLatin1String("polity")) {
+            ReadPolity(fields);
         } else if (folder == QLatin1String("headlines")) {
             fields.front() = keyword;
             ReadHeadline(fields);
@@ -303,8 +316,15 @@ private:
         }
     }
 
+    bool Id(const QString& id, const char* what) {
+        static const QRegularExpression form(QStringLiteral("^[A-Z0-9_]+$"));
+        if (form.match(id).hasMatch()) return true;
+        Problem(QStringLiteral("%1 id \"%2\" is not capitals, digits and \"_\"")
+                    .arg(QLatin1String(what), id));
+        return false;
+    }
+
     void ReadSite(const QStringList& fields) {
-        static const QRegularExpression idForm(QStringLiteral("^[A-Z0-9_]+$"));
         Site s;
         s.at = at;
         std::array<double, 4> position{};
@@ -314,8 +334,8 @@ private:
         s.lon = position[1];
         bool ok = false;
         s.halfWidth = fields[2].toDouble(&ok);
-        if (!idForm.match(s.id).hasMatch()) {
-            Problem(QStringLiteral("site id \"%1\" is not capitals, digits and \"_\"").arg(s.id));
+        if (!Id(s.id, "site")) {
+            return;
         } else if (!ok || s.halfWidth <= 0) {
             Problem(QStringLiteral("box half-width \"%1\" is not a positive number of km")
                         .arg(fields[2]));
@@ -333,6 +353,12 @@ private:
         if (!Names(fields, 3, r.names, "name")) return;
         into.push_back(r);
         Describe(into.back().descriptors, true);
+    }
+
+    void ReadPolity(const QStringList& fields) {
+        if (!FieldCount(fields, 1) || !Id(fields[0], "polity")) return;
+        texts.polities.push_back({at, fields[0], {}});
+        Describe(texts.polities.back().descriptors, true);
     }
 
     void ReadCity(const QStringList& fields) {
@@ -475,6 +501,55 @@ void CheckDescriptors(const Texts& texts, QStringList& problems) {
             } else if (!text.isEmpty()) {
                 CheckDescriptor(where, languageCodes[l], text, problems);
             }
+        }
+    }
+}
+
+// The page viewer puts a blank after every word and tag, so that punctuation joined to a closing
+// tag shows apart from its word ("Paris ,"): it goes inside the tag.
+bool PunctuationAfterTag(const QString& text) {
+    static const QRegularExpression joined(QStringLiteral("</[a-z]+>\\p{P}"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return text.contains(joined);
+}
+
+// The descriptions of the polities: each of a polity that exists, once; every polity that the map
+// labels has one.
+void CheckPolityTexts(const Texts& texts, const PolityRows& polities, QStringList& problems,
+                      QStringList* warnings) {
+    std::set<QString> known, labelled;
+    for (const PolityRow& r : polities) {
+        known.insert(QString::fromUtf8(r.id));
+        if (r.labelled) labelled.insert(QString::fromUtf8(r.id));
+    }
+    std::map<QString, const PolityText*> described;
+    for (const PolityText& p : texts.polities) {
+        const QString where = p.at.Where();
+        if (const auto [first, added] = described.emplace(p.id, &p); !added) {
+            problems << where + QStringLiteral(": polity %1 is described at %2 already")
+                                    .arg(p.id, first->second->at.Where());
+        }
+        if (!known.count(p.id)) {
+            problems << where + QStringLiteral(": no polity %1 in atlas/polities").arg(p.id);
+        }
+        for (int l = 0; l < languageCount; ++l) {
+            if (PunctuationAfterTag(p.descriptors[std::size_t(l)])) {
+                problems << where + QStringLiteral(
+                                        ": \"%1:\" has punctuation right after a closing tag, "
+                                        "where the viewer shows a blank before it; it goes "
+                                        "inside the tag")
+                                        .arg(QLatin1String(languageCodes[l]));
+            }
+        }
+    }
+    for (const QString& id : labelled) {
+        if (described.count(id)) continue;
+        const QString what =
+            QStringLiteral("polities: no description of %1, a polity that the map labels").arg(id);
+        if (undescribedPolityIsError) {
+            problems << what;
+        } else if (warnings) {
+            *warnings << what;
         }
     }
 }
@@ -820,15 +895,34 @@ void WriteHeadlinesRegionsMessages(const Texts& texts, std::size_t w, const QStr
     files[folder + QStringLiteral("saecstr.mit")] = messages;
 }
 
-void WriteTables(const Texts& texts, int mapPlaceCount, std::map<QString, QByteArray>& files) {
+// The descriptions of the polities on their rows among the map places: line 3n of a places.mit
+// holds the descriptor of place n.
+void DescribePolities(const Texts& texts, const PolityRows& polities, std::size_t w,
+                      QByteArray& places) {
+    std::map<QString, const QString*> descriptor;
+    for (const PolityText& p : texts.polities)
+        descriptor[p.id] = &p.descriptors[w];
+    QList<QByteArray> lines = places.split('\n');
+    for (const PolityRow& r : polities) {
+        const auto it = descriptor.find(QString::fromUtf8(r.id));
+        if (r.place < 1 || 3 * qsizetype(r.place) >= lines.size() || it == descriptor.end())
+            continue;
+        lines[3 * qsizetype(r.place)] = it->second->toUtf8() + '\r';
+    }
+    places = lines.join('\n');
+}
+
+void WriteTables(const Texts& texts, int mapPlaceCount, const PolityRows& polities,
+                 std::map<QString, QByteArray>& files) {
     std::map<QString, int> placeOfSite;
     for (std::size_t i = 0; i < texts.sites.size(); ++i) {
         placeOfSite[texts.sites[i].id] = mapPlaceCount + int(i) + 1;
     }
     for (int l = 0; l < languageCount; ++l) {
         const QString folder = QLatin1String(languageCodes[l]) + QLatin1Char('/');
-        AppendSites(texts, mapPlaceCount, std::size_t(l),
-                    files[folder + QStringLiteral("places.mit")]);
+        QByteArray& places = files[folder + QStringLiteral("places.mit")];
+        DescribePolities(texts, polities, std::size_t(l), places);
+        AppendSites(texts, mapPlaceCount, std::size_t(l), places);
         WritePeopleEventsCities(texts, placeOfSite, std::size_t(l), folder, files);
         WriteHeadlinesRegionsMessages(texts, std::size_t(l), folder, files);
     }
@@ -862,7 +956,7 @@ TextSources ReadTextSources(const QString& textsFolder) {
     }
     const std::pair<const char*, const char*> folders[] = {
         {"sites", "*.txt"},    {"people", "*.txt"},    {"events", "*.txt"},
-        {"cities", "*.txt"},   {"headlines", "*.txt"}, {"pages/en", "*.htm"},
+        {"cities", "*.txt"},   {"headlines", "*.txt"}, {"polities", "*.txt"}, {"pages/en", "*.htm"},
         {"pages/de", "*.htm"}, {"pages/el", "*.htm"}};
     for (const auto& [folder, pattern] : folders) {
         const QDir dir(root.filePath(QLatin1String(folder)));
@@ -878,7 +972,8 @@ TextSources ReadTextSources(const QString& textsFolder) {
 }
 
 void CompileTexts(const TextSources& sources, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems) {
+                  std::map<QString, QByteArray>& files, QStringList& problems,
+                  const PolityRows& polities, QStringList* warnings) {
     Texts texts;
     const qsizetype before = problems.size();
     SourceReader reader(texts, problems);
@@ -900,14 +995,17 @@ void CompileTexts(const TextSources& sources, int mapPlaceCount,
     }
     CheckReferences(texts, mapPlaceCount, problems);
     CheckDescriptors(texts, problems);
+    CheckPolityTexts(texts, polities, problems, warnings);
     CheckMessages(texts, problems);
     CheckPages(texts, problems);
-    if (problems.size() == before) WriteTables(texts, mapPlaceCount, files);
+    if (problems.size() == before) WriteTables(texts, mapPlaceCount, polities, files);
 }
 
 void AddTextFiles(const QString& textsFolder, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems) {
-    CompileTexts(ReadTextSources(textsFolder), mapPlaceCount, files, problems);
+                  std::map<QString, QByteArray>& files, QStringList& problems,
+                  const PolityRows& polities, QStringList* warnings) {
+    CompileTexts(ReadTextSources(textsFolder), mapPlaceCount, files, problems, polities,
+                 warnings);
 }
 
 QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount) {
@@ -924,7 +1022,7 @@ QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount) {
 }
 
 QStringList BuildTexts(const QString& textsFolder, const QString& resources,
-                       std::map<QString, QByteArray>& files) {
+                       std::map<QString, QByteArray>& files, const PolityRows& polities) {
     QStringList problems;
     int mapPlaceCount = -1;
     for (const char* language : languageCodes) {
@@ -940,7 +1038,7 @@ QStringList BuildTexts(const QString& textsFolder, const QString& resources,
         }
         mapPlaceCount = count;
     }
-    AddTextFiles(textsFolder, mapPlaceCount, files, problems);
+    AddTextFiles(textsFolder, mapPlaceCount, files, problems, polities);
     if (!problems.isEmpty()) return problems;
     // The program's check reads the geometry files too; they are taken as they stand.
     for (std::string_view key : shippedFileKeys) {
