@@ -594,6 +594,11 @@ double Overlap(const FrameBox& a, const FrameBox& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+void Widen(FrameBox& box, const FrameBox& by) {
+    box.x1 = std::min(box.x1, by.x1), box.y1 = std::min(box.y1, by.y1);
+    box.x2 = std::max(box.x2, by.x2), box.y2 = std::max(box.y2, by.y2);
+}
+
 struct Placement {
     int anchor = -1;  // area under the label
     IntPoint label;
@@ -650,8 +655,7 @@ public:
             p.partArea += s.area;
             cx += s.cx * s.area;
             cy += s.cy * s.area;
-            p.box.x1 = std::min(p.box.x1, s.box.x1), p.box.y1 = std::min(p.box.y1, s.box.y1);
-            p.box.x2 = std::max(p.box.x2, s.box.x2), p.box.y2 = std::max(p.box.y2, s.box.y2);
+            Widen(p.box, s.box);
         }
         if (p.partArea > 0) cx /= p.partArea, cy /= p.partArea;
         p.fontsize = FontSize(p.partArea);
@@ -759,18 +763,24 @@ struct NameStretches {
     std::vector<std::pair<int, int>> stretches;
 };
 
+// The areas of each polity at interval k, and of each realm whose head holds none.
+void LandAt(const AtlasSources& s, const Timeline& t, std::size_t k,
+            std::vector<std::vector<int>>& held, std::vector<std::vector<int>>& realmHeld) {
+    held.assign(s.polities.size(), {});
+    realmHeld.resize(s.polities.size());
+    for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
+        if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
+    }
+    std::vector<int> realmOf;
+    FindRealms(s, t, k, held, realmOf, realmHeld);
+}
+
 std::vector<NameStretches> NamesOnTheMap(const AtlasSources& s, const Timeline& t) {
     std::vector<NameStretches> rows;
     std::map<std::pair<int, QByteArray>, std::size_t> rowOf;
-    std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
-    std::vector<int> realmOf;
+    std::vector<std::vector<int>> held, realmHeld;
     for (std::size_t k = 0; k < t.dates.size(); ++k) {
-        for (auto& h : held)
-            h.clear();
-        for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
-            if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
-        }
-        FindRealms(s, t, k, held, realmOf, realmHeld);
+        LandAt(s, t, k, held, realmHeld);
         for (std::size_t p = 0; p < s.polities.size(); ++p) {
             if (held[p].empty() && realmHeld[p].empty()) continue;
             const DatedTexts* name = TextsAt(s.polities[p].names, t.dates[k]);
@@ -808,12 +818,8 @@ int RepresentativeDate(const std::vector<std::pair<int, int>>& stretches, int fr
 // fortress would zoom the view out past the land it belongs to.
 FrameBox ExtentAt(const AtlasSources& s, const Timeline& t, std::size_t k, int polity,
                   const std::vector<AreaShape>& shapes) {
-    std::vector<std::vector<int>> held(s.polities.size()), realmHeld(s.polities.size());
-    for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
-        if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
-    }
-    std::vector<int> realmOf;
-    FindRealms(s, t, k, held, realmOf, realmHeld);
+    std::vector<std::vector<int>> held, realmHeld;
+    LandAt(s, t, k, held, realmHeld);
     std::vector<int> land = held[std::size_t(polity)];
     if (land.empty()) land = realmHeld[std::size_t(polity)];
     const auto areaOf = [&](int a) { return std::max(shapes[std::size_t(a)].area, 0.0); };
@@ -825,9 +831,7 @@ FrameBox ExtentAt(const AtlasSources& s, const Timeline& t, std::size_t k, int p
     for (int a : land) {
         if (taken >= 0.9 * total) break;
         taken += areaOf(a);
-        const FrameBox& b = shapes[std::size_t(a)].box;
-        box = {std::min(box.x1, b.x1), std::min(box.y1, b.y1), std::max(box.x2, b.x2),
-               std::max(box.y2, b.y2)};
+        Widen(box, shapes[std::size_t(a)].box);
     }
     return box;
 }
@@ -1010,6 +1014,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     const std::vector<AreaShape> shapes = AreaShapes(cells, areas.size());
     const LabelPlacer placer(shapes, content.seeds, adjacent);
     content.places.clear();
+    content.polityRows.clear();
     std::map<std::tuple<int, QByteArray, int, int, int>, std::size_t> labelPlace;
     std::vector<Placement> current(s.polities.size());
     std::vector<long> open(s.polities.size(), -1);  // the place shown now
