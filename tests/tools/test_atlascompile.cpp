@@ -383,16 +383,16 @@ TEST_F(AtlasCompileTest, WhereListHasARowPerPolityAndName) {
     Write(QStringLiteral("polities/t.txt"),
           "polity EMP\nname 1000.0 | Kingdom | Kaiserreich | Αυτοκρατορία\n"
           "polity KING\nname 1000.0 | Kingdom | Königreich | Βασίλειο\n"
-          "overlord 1000.0 | EMP\noverlord 1500.0 | -\n"
+          "overlord 1000.0 | EMP\noverlord 1500.0 | -\neu 1958.0\n"
           "polity DUKE\nname 1000.0 | Duchy | Herzogtum | Δουκάτο\nlabel 1000.0 | - | - | -\n"
-          "overlord 1000.0 | KING\neu 1958.0\n"
+          "overlord 1000.0 | KING\n"
           "polity ISLE\nname 1000.0 | Isles | Inseln | Νησιά\n"
           "name 1800.0 | Republic of the Isles | Inselrepublik | Δημοκρατία των Νήσων\n"
           "name 1850.0 | Isles | Inseln | Νησιά\n");
     Write(QStringLiteral("history/t.txt"),
           "1000.0 | KING | Land/West; Isles/Islet\n1000.0 | DUKE | Land/East\n"
           "1000.0 | none | Isles/Island\n1300.0 | ISLE | Isles/Island\n"
-          "1900.0 | none | Isles/Islet\n");
+          "1500.0 | KING | Land/East\n1900.0 | none | Isles/Islet\n");
     std::vector<Cell> land = Land();
     land.push_back(MakeCell("Isles", "Islet", {Square(originX - 3500, originY - 2500, 100, 100)}));
     HistoryCells h = Read(std::move(land));
@@ -425,12 +425,13 @@ TEST_F(AtlasCompileTest, WhereListHasARowPerPolityAndName) {
         int x1, x2;  // of the land's box
         bool labelled;
     } expected[] = {
-        // The empire over its members' land, with the names that the kingdom shares in English
-        // told apart by their years; the islet is too small to widen the boxes.
+        // The empire over its members' land, with the name that the kingdom shares in English
+        // told apart by their years; the islet is too small to widen the boxes. The kingdom's
+        // land is that of the middle of its time, after it took the duchy's.
         {"EMP", "Kingdom^(1000\u20131499)", "Kaiserreich", 10000, 14999, west[0].x, east[1].x,
          true},
-        {"KING", "Kingdom^(1000\u2013)", "Königreich", 10000, 21000, west[0].x, west[1].x, true},
-        {"DUKE", "Duchy", "Herzogtum", 10000, 21000, east[0].x, east[1].x, false},
+        {"KING", "Kingdom^(1000\u2013)", "Königreich", 10000, 21000, west[0].x, east[1].x, true},
+        {"DUKE", "Duchy", "Herzogtum", 10000, 14999, east[0].x, east[1].x, false},
         // One row per name, however often the name comes back.
         {"ISLE", "Isles", "Inseln", 13000, 21000, originX - 3000, originX + 2600, true},
         {"ISLE", "Republic of the Isles", "Inselrepublik", 18000, 18499, originX - 3000,
