@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -306,6 +307,42 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     for (const PlaceRecord& p : build.content.places)
         labelled = labelled || (p.text[1] == "^König]reich" && p.evodata.startsWith("i10000"));
     EXPECT_TRUE(labelled);
+}
+
+// A sliver in a lake gets no seed: where the seed missed it at a coarse scale it could land on
+// the lake, which an area fill does not stop. The same sliver in the sea gets one.
+TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n"
+          "1000.0 | DUKE | Land/East\n"
+          "1000.0 | ISLE | Isles\n");
+    std::vector<Cell> land = Land();
+    Ring lake = Square(originX - 800, originY - 300, 600, 600);
+    std::reverse(lake.begin(), lake.end());
+    land[0].polygons[0].push_back(lake);
+    const Ring inLake = Square(originX - 700, originY - 6, 400, 12);
+    land[0].polygons.push_back({inLake});
+    const Ring inSea = Square(originX - 1000, originY + 2500, 400, 12);
+    land[2].polygons.push_back({inSea});
+    HistoryCells h = Read(std::move(land));
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    const auto seeded = [&](const Ring& ring) {
+        for (const AreaSeeds& a : build.content.seeds.areas) {
+            for (const Seed& s : a.seeds) {
+                if (InsideRings({ring}, s.x, s.y)) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(seeded(inLake));
+    EXPECT_TRUE(seeded(inSea));
+    // The lake is water with a seed of its own.
+    EXPECT_TRUE(std::any_of(build.content.seeds.water.begin(), build.content.seeds.water.end(),
+                            [](const Seed& s) { return s.size < 0; }));
 }
 
 // Owners that never change: the borders still go single and double as the middle one's overlord
