@@ -33,6 +33,8 @@ TEST(IdLabelText, JoinsCityPlaceAndClickName) {
         {"a leading caret goes", "", "^Gaul", "Rome", "Gaul (of Rome)"},
         {"both carets keep the part between", "", "^Gaul^old", "Rome", "Gaul (of Rome)"},
         {"city and place", "Lutetia", "Gaul", "Rome", "Lutetia, Gaul (of Rome)"},
+        {"a place's leading caret goes, also after a city", "Lutetia", "^Gaul", "Rome",
+         "Lutetia, Gaul (of Rome)"},
         {"city alone", "Lutetia", "", "Rome", "Lutetia (of Rome)"},
         {"one-character click name is never appended", "", "Gaul", "X", "Gaul"},
         {"one two-byte character is one character", "", "Gaul", "\xce\xa9", "Gaul"},
