@@ -8,6 +8,7 @@
 #include "atlascompile.h"
 #include "atlassplit.h"
 #include "conicprojection.h"
+#include "seedplacer.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,45 @@ TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
     // The lake is water with a seed of its own.
     EXPECT_TRUE(std::any_of(build.content.seeds.water.begin(), build.content.seeds.water.end(),
                             [](const Seed& s) { return s.size < 0; }));
+}
+
+// A part fills wherever it is a pixel deep: its deepest point gets a seed as large as that allows
+// (a seed of size s is used above scale 0.05 / s), so that the West, 500 units deep, fills at
+// scale 0.0025 where it is 1.25 pixels deep. No seed comes closer to a line than a pixel where it
+// is used, nor than 1.5 pixels above scale 0.03, where a double border is two pixels wide: the
+// strip on the island, 40 units deep, keeps seeds of size 1.
+TEST_F(AtlasCompileTest, APartGetsASeedAsLargeAsItsDepthAllows) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n"
+          "1000.0 | DUKE | Land/East\n"
+          "1000.0 | ISLE | Isles\n");
+    std::vector<Cell> land = Land();
+    const Ring strip = Square(originX - 1000, originY + 2500, 600, 80);
+    land[2].polygons.push_back({strip});
+    HistoryCells h = Read(std::move(land));
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    const LineIndex lines(build.content.geometry);
+    bool westFills = false, stripSeeded = false;
+    for (const Cell& c : build.history.cells) {
+        for (const Seed& s : build.content.seeds.areas[std::size_t(c.polity)].seeds) {
+            const double depth = lines.Distance(s.x, s.y, 1e9);
+            const double from = areaThreshold / s.size;
+            EXPECT_GE(depth * from, 1.0) << s.x << "," << s.y << "," << s.size;
+            if (s.size > 1) {
+                EXPECT_GE(depth * std::max(from, thickBorderScale), seedMarginPixels)
+                    << s.x << "," << s.y << "," << s.size;
+            }
+            if (c.name == "West" && InsideRings(c.polygons[0], s.x, s.y))
+                westFills = westFills || 0.0025 * s.size > areaThreshold;
+            stripSeeded = stripSeeded || InsideRings({strip}, s.x, s.y);
+        }
+    }
+    EXPECT_TRUE(westFills);
+    EXPECT_TRUE(stripSeeded);
 }
 
 // Owners that never change: the borders still go single and double as the middle one's overlord
