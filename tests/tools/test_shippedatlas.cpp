@@ -7,6 +7,7 @@
 #include "atlassources.h"
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
+#include "data/filemessages.h"
 #include "data/filestore.h"
 #include "data/loadatlasdata.h"
 #include "data/loadtexttables.h"
@@ -199,7 +200,17 @@ TEST_F(ShippedAtlasTest, LoadsEveryLanguageWithoutAMessageAndWithRoomInTheTables
         SCOPED_TRACE(language.toStdString());
         SeededRandom seeded;
         LoadShippedAtlas(language, seeded);
+        ReportDamagedFiles();
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+        // The messages of damaged files in the language, with the places of what they name.
+        const QString missing = FileMessage(FileMessageEntry::missingFile);
+        EXPECT_EQ(missing.startsWith(QStringLiteral("the file")), language == "en")
+            << missing.toStdString();
+        EXPECT_TRUE(FileMessage(FileMessageEntry::shortFile).contains(QStringLiteral("%2")));
+        for (FileMessageEntry e :
+             {FileMessageEntry::missingFile, FileMessageEntry::shortFile,
+              FileMessageEntry::damagedFiles, FileMessageEntry::unshownPictures})
+            EXPECT_TRUE(FileMessage(e).contains(QStringLiteral("%1")));
         qint64 places = 0;
         while (RecordAt(atlas.places, places + 1))
             ++places;
@@ -681,7 +692,9 @@ public:
     std::vector<qint64> LabelledColours(const QByteArray& text) const {
         std::vector<qint64> colours;
         for (qint64 i = 1; const placetype* place = RecordAt(atlas.places, i); ++i) {
-            if (!place->active || place->name != text) continue;
+            // The map's places carry the Where list's leading "^", which the map leaves out.
+            const QByteArray& name = place->name;
+            if (!place->active || (name.startsWith('^') ? name.mid(1) : name) != text) continue;
             const auto area = areaOfSeed_.find({qint64(place->xseed), qint64(place->yseed)});
             if (area == areaOfSeed_.end() || !valueOf_.count(area->second)) continue;
             colours.push_back(valueOf_.at(area->second));
