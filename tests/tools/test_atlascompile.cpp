@@ -91,6 +91,20 @@ protected:
         return h;
     }
 
+    // Compiles the cells with West the kingdom's, East the duchy's and the Isles' at every date.
+    void CompileWithOwners(std::vector<Cell> cells, AtlasBuild& build) {
+        Write(QStringLiteral("polities/t.txt"), polities);
+        Write(QStringLiteral("history/t.txt"),
+              "1000.0 | KING | Land/West\n"
+              "1000.0 | DUKE | Land/East\n"
+              "1000.0 | ISLE | Isles\n");
+        HistoryCells h = Read(std::move(cells));
+        ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+        CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+        ASSERT_TRUE(build.problems.isEmpty())
+            << build.problems.join(QLatin1Char('\n')).toStdString();
+    }
+
     QTemporaryDir dir;
 };
 
@@ -314,11 +328,6 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
 // A sliver in a lake gets no seed: where the seed missed it at a coarse scale it could land on
 // the lake, which an area fill does not stop. The same sliver in the sea gets one.
 TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
-    Write(QStringLiteral("polities/t.txt"), polities);
-    Write(QStringLiteral("history/t.txt"),
-          "1000.0 | KING | Land/West\n"
-          "1000.0 | DUKE | Land/East\n"
-          "1000.0 | ISLE | Isles\n");
     std::vector<Cell> land = Land();
     Ring lake = Square(originX - 800, originY - 300, 600, 600);
     std::reverse(lake.begin(), lake.end());
@@ -327,11 +336,8 @@ TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
     land[0].polygons.push_back({inLake});
     const Ring inSea = Square(originX - 1000, originY + 2500, 400, 12);
     land[2].polygons.push_back({inSea});
-    HistoryCells h = Read(std::move(land));
-    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
     AtlasBuild build;
-    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
-    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(CompileWithOwners(std::move(land), build));
     const auto seeded = [&](const Ring& ring) {
         for (const AreaSeeds& a : build.content.seeds.areas) {
             for (const Seed& s : a.seeds) {
@@ -353,19 +359,11 @@ TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
 // is used, nor than 1.5 pixels above scale 0.03, where a double border is two pixels wide: the
 // strip on the island, 40 units deep, keeps seeds of size 1.
 TEST_F(AtlasCompileTest, APartGetsASeedAsLargeAsItsDepthAllows) {
-    Write(QStringLiteral("polities/t.txt"), polities);
-    Write(QStringLiteral("history/t.txt"),
-          "1000.0 | KING | Land/West\n"
-          "1000.0 | DUKE | Land/East\n"
-          "1000.0 | ISLE | Isles\n");
     std::vector<Cell> land = Land();
     const Ring strip = Square(originX - 1000, originY + 2500, 600, 80);
     land[2].polygons.push_back({strip});
-    HistoryCells h = Read(std::move(land));
-    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
     AtlasBuild build;
-    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
-    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(CompileWithOwners(std::move(land), build));
     const LineIndex lines(build.content.geometry);
     bool westFills = false, stripSeeded = false;
     for (const Cell& c : build.history.cells) {
