@@ -23,16 +23,21 @@ protected:
 };
 
 TEST_F(MapLocationTest, OverviewPixelsAndMapUnits) {
-    EXPECT_EQ(vux(0), 11);
-    EXPECT_EQ(vuy(0), 13);
-    EXPECT_EQ(vux(166), 12);
-    EXPECT_EQ(vux(165.9), 11);
-    EXPECT_EQ(vux(-1826), 0);
-    EXPECT_EQ(vux(-1827), 0) << "cut toward zero, not down";
-    EXPECT_EQ(vux(-2000), -1);
-    EXPECT_EQ(unvux(0), -1826);
-    EXPECT_EQ(unvuy(0), -2158);
-    EXPECT_EQ(unvux(vux(1660)), 1660);
+    EXPECT_EQ(vux(-1900), 0);
+    EXPECT_EQ(vuy(-2175), 0);
+    EXPECT_EQ(vux(-1768), 1);
+    EXPECT_EQ(vux(-1768.1), 0);
+    EXPECT_EQ(vuy(-2058), 1);
+    EXPECT_EQ(vux(-1901), 0) << "cut toward zero, not down";
+    EXPECT_EQ(vux(-2100), -1);
+    EXPECT_EQ(unvux(0), -1900);
+    EXPECT_EQ(unvuy(0), -2175);
+    EXPECT_EQ(unvux(vux(1664)), 1664);
+    // The atlas region fills the 250 x 250 pixels.
+    EXPECT_EQ(vux(-1800), 0);
+    EXPECT_EQ(vuy(-2100), 0);
+    EXPECT_EQ(vux(31000), 249);
+    EXPECT_EQ(vuy(27000), 249);
 }
 
 TEST_F(MapLocationTest, TruncationNeverLeavesTheIntegerRange) {
@@ -50,6 +55,26 @@ struct FitCase {
     double x1, y1, x2, y2;
     qint64 zoomIndex;
 };
+
+// Not finite: a corner, the centre or the size; the view, and so the settings file, keep theirs.
+TEST_F(MapLocationTest, ABoxThatIsNotFiniteLeavesTheView) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const FitCase cases[] = {
+        {"a corner not a number", nan, 0, 100, 100, 0},
+        {"an infinite corner", 0, 0, inf, 100, 0},
+        {"a centre beyond the reals", 1e308, 0, 1e308, 100, 0},
+        {"a size beyond the reals", 0, -1e308, 100, 1e308, 0},
+    };
+    for (const FitCase& c : cases) {
+        view.viewMapX = 1000, view.viewMapY = 2000, view.scale = 0.5, view.zoomIndex = 9;
+        FitViewToBox(c.x1, c.y1, c.x2, c.y2, 800, 600);
+        EXPECT_EQ(view.viewMapX, 1000) << c.name;
+        EXPECT_EQ(view.viewMapY, 2000) << c.name;
+        EXPECT_EQ(view.scale, 0.5) << c.name;
+        EXPECT_EQ(view.zoomIndex, 9) << c.name;
+    }
+}
 
 // On an 800 x 600 canvas, the view centre at (420, 320) of the picture.
 TEST_F(MapLocationTest, ChoosesTheFinestEntryThatFits) {

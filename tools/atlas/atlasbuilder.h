@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atlasfiles.h"
+#include "atlaslakes.h"
 #include "atlassources.h"
 
 #include <QString>
@@ -31,11 +32,19 @@ struct HistoryCells {
     Ownership ownership;
     QStringList errors;  // of the sources, the splits and the ownership
     QStringList notes;   // what looks like a slip: land held by nobody inside one polity
+    LakeCounts lakes;
 };
 
-// Reads the geography and the history sources of atlasFolder and checks them.
-bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
-                      QString& error);
+// The source of the atlas: Natural Earth's GeoPackage and GSHHG's lake shores (see fetch.sh).
+struct AtlasSourceFiles {
+    QString regions;
+    QString shores;
+};
+
+// Reads the geography and the history sources of atlasFolder and checks them; the lakes are cut
+// out of the cells after the splits.
+bool ReadHistoryCells(const AtlasSourceFiles& source, const QString& atlasFolder,
+                      HistoryCells& history, QString& error);
 
 // The same from cells that are already made (the tests give hand-made ones): splits them and
 // resolves the ownership.
@@ -50,6 +59,7 @@ struct AtlasBuild {
     AtlasContent content;
     std::map<QString, QByteArray> files;
     QStringList problems;  // what validation found; nothing is written unless it is empty
+    QStringList warnings;  // what is still to be written, which does not stop the build
     QStringList summary;   // counts for the person who runs the builder
 };
 
@@ -58,8 +68,9 @@ struct AtlasBuild {
 // cannot be read; problems of the sources are in build.problems.
 // With lenient, problems of the sources do not stop the compile (cells without an owner are held
 // by nobody), so that a render shows the sources as they stand; such files are never written.
-bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
-                AtlasBuild& build, QString& error, bool lenient = false);
+bool BuildAtlas(const AtlasSourceFiles& source, const QString& atlasFolder,
+                const QString& resources, AtlasBuild& build, QString& error,
+                bool lenient = false);
 
 // Compiles cells and sources that are already read (the tests give hand-made ones), with the
 // texts of textsFolder when one is named.
@@ -71,8 +82,8 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
 // by nobody, empty for water and places outside the region.
 QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, double lon);
 
-// The lines "DATE LAT LON ID comment" of a checkpoint list that the history does not meet, each
-// with what it holds instead; problems of the list itself too.
+// The lines of a checkpoint list (atlascheckpoints.h) that the history does not meet, each with
+// what it holds instead; problems of the list itself too.
 QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list);
 
 // The polity that owns the point (degrees) at the date (years), as one line of text.
