@@ -14,3 +14,6 @@ void AddDirtyZone(qint64 slot);
 // rectangles and empties the queue. Sets needFullRedraw when it draws or fills. Notes in changed,
 // when given, boxes that hold every pixel of mapCache it wrote.
 void RedrawDirtyRects(PixelBoxes* changed = nullptr);
+
+// Forgets the queued rectangles and every mark, when the whole map is drawn anew instead.
+void DropDirtyMarks();

@@ -3,6 +3,7 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
+#include "engine/clickname.h"
 #include "engine/enginestate.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
@@ -89,12 +90,10 @@ QByteArray IdLabelText(QByteArray cityName, const QByteArray& placeName, QByteAr
     if (clickName.endsWith('$')) clickName.chop(1);
     QByteArray text = cityName;
     if (!cityName.isEmpty() && !placeName.isEmpty()) text += ", ";
-    text += placeName;
+    // A place's leading "^" goes before the join: behind a city name it would cut the place away.
+    text += placeName.startsWith('^') ? placeName.mid(1) : placeName;
     if (!text.isEmpty()) {
-        text.replace(']', ' ');
-        const qsizetype hidden = text.indexOf('^', 1);
-        if (hidden >= 0) text.truncate(hidden);
-        if (text.startsWith('^')) text.remove(0, 1);
+        text = ClickNameText(text);
         if (!text.contains(clickName.left(4)) && CharacterCount(clickName) >= 2)
             text += " (" + clickWord + clickName + ")";
     } else {

@@ -1,8 +1,10 @@
 #include "pages/pagelayout.h"
 
+#include "data/filemessages.h"
 #include "data/filestore.h"
 #include "data/textfields.h"
 #include "pages/sametext.h"
+#include "platform/messagebox.h"
 #include "platform/picture.h"
 
 #include <QtGlobal>
@@ -58,6 +60,9 @@ void PageLayout::ChangeTextSize(qint64 delta) {
 void PageLayout::LoadFromString(QByteArrayView source, int width) {
     HTMLstring = source.toByteArray();
     FillBfr(width);
+    // Once a load: a layout again at another width tells nothing.
+    if (unshownPictures > 0)
+        ShowMessage(FileMessage(FileMessageEntry::unshownPictures).arg(unshownPictures));
 }
 
 void PageLayout::FillBfr(int width) {
@@ -86,7 +91,11 @@ void PageLayout::FillBfr(int width) {
     Nlinks = 0;
     openlink = false;
     spotOpen = false;
+    unshownPictures = 0;
 
+    const QuietFileErrors quiet;  // a page of many missing pictures is one message, not many
+    // One painter draws every word of the layout; what draws otherwise ends it first.
+    bfr->BeginTextRun();
     const QByteArray& s = HTMLstring;
     qsizetype p = 0;
     while (p < s.size()) {
@@ -99,6 +108,7 @@ void PageLayout::FillBfr(int width) {
         ProcessTag(s.mid(open + 1, close - open - 1));
         p = close + 1;
     }
+    bfr->EndTextRun();
     if (spotOpen) EndHotspot();  // a link left open at the end still gets its far edges
 
     ybase = 0;
@@ -160,8 +170,10 @@ void PageLayout::ProcessTag(QByteArray tag) {
     static constexpr std::pair<std::string_view, Effect> effects[] = {
         {"body",
          [](PageLayout& p) {
+             p.bfr->EndTextRun();
              p.bfr->SetForeColor(bodyColor);
              p.bfr->FillRect(0, 0, p.bfr->Width(), p.bfr->Height());
+             p.bfr->BeginTextRun();
              p.textColor = p.normalcolor;
          }},
         {"hr",
@@ -230,9 +242,13 @@ void PageLayout::ProcessAttributeTag(const QByteArray& tag) {
     if (tag.contains("img src")) {
         if (const std::shared_ptr<Picture> picture = LoadEmbeddedPicture(AttributeValue(tag, 8))) {
             ytext += 4;
+            bfr->EndTextRun();
             bfr->DrawPicture(*picture, (bfr->Width() - picture->Width()) / 2, int(ytext));
+            bfr->BeginTextRun();
             xtext = leftmargin;
             ytext += 24 + picture->Height();
+        } else {
+            ++unshownPictures;
         }
     }
     if (tag.contains("a href")) {

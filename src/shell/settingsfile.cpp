@@ -2,11 +2,13 @@
 
 #include "data/atlasvalues.h"
 #include "data/parseint.h"
+#include "data/texttables.h"
 #include "data/viewstate.h"
 #include "platform/messagebox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -19,6 +21,9 @@ namespace {
 QString chosenFolder;
 
 constexpr qsizetype shownNameLength = 9;  // "2025B.txt"
+constexpr qint64 readProblemMessage = 103;
+constexpr qint64 writeProblemMessage = 104;
+constexpr qint64 folderMessage = 105;
 
 // A failure of the file, with the system's words for it.
 struct FileError : std::runtime_error {
@@ -29,15 +34,19 @@ void Fail(const QString& message) {
     throw FileError(message.toStdString());
 }
 
+// Five short lines are written; more than this is not a settings file, and is not read on.
+constexpr qint64 largestSettingsText = 64 * 1024;
+
 void ReadSettingsFile(const QString& path) {
+    // A device never ends and a pipe may never begin: only a regular file is opened.
+    if (!QFileInfo(path).isFile()) Fail("not a regular file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) Fail(file.errorString());
-    // The first line is read before the first test for the end: an empty file is one empty line.
-    do {
-        const QByteArray line = file.readLine();
-        if (file.error() != QFileDevice::NoError) Fail(file.errorString());
+    const QByteArray text = file.read(largestSettingsText);
+    if (file.error() != QFileDevice::NoError) Fail(file.errorString());
+    // An empty file is one empty line.
+    for (const QByteArray& line : text.split('\n'))
         ApplySettingsLine(line);
-    } while (!file.atEnd());
 }
 
 // The nearest whole number; a value beyond what 64 bits hold saturates instead of overflowing.
@@ -75,7 +84,7 @@ void ApplySettingsLine(const QByteArray& line) {
         atlasValues.language = value;
 }
 
-void LoadSettings() {
+QString LoadSettings() {
     const QDir folder(SettingsFolder());
     for (const char* name : settingsFileNames) {
         const QString path = folder.filePath(QString::fromLatin1(name));
@@ -83,12 +92,18 @@ void LoadSettings() {
         try {
             ReadSettingsFile(path);
         } catch (const FileError& error) {
-            ShowMessage(QStringLiteral("Possible problem (INI): ") +
-                        QString::fromLatin1(name).right(shownNameLength) + QStringLiteral(" : ") +
-                        QString::fromUtf8(error.what()));
+            return QString::fromLatin1(name).right(shownNameLength) + QStringLiteral(" : ") +
+                   QString::fromUtf8(error.what());
         }
-        return;
+        return {};
     }
+    return {};
+}
+
+void ShowSettingsProblem(const QString& problem) {
+    if (problem.isEmpty()) return;
+    ShowMessage(MessageText(readProblemMessage, QStringLiteral("Possible problem (INI): ")) +
+                problem);
 }
 
 QByteArray SettingsText() {
@@ -105,13 +120,16 @@ QByteArray SettingsText() {
 void SaveSettings() {
     try {
         const QString folder = SettingsFolder();
-        if (folder.isEmpty() || !QDir().mkpath(folder)) Fail("cannot make the folder " + folder);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            Fail(MessageText(folderMessage, QStringLiteral("The folder cannot be made: ")) +
+                 folder);
         QSaveFile file(QDir(folder).filePath(QString::fromLatin1(settingsFileNames[0])));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) Fail(file.errorString());
         const QByteArray text = SettingsText();
         if (file.write(text) != text.size()) Fail(file.errorString());
         if (!file.commit()) Fail(file.errorString());
     } catch (const FileError& error) {
-        ShowMessage(QStringLiteral("Possible problem (XSS): ") + QString::fromUtf8(error.what()));
+        ShowMessage(MessageText(writeProblemMessage, QStringLiteral("Possible problem (XSS): ")) +
+                    QString::fromUtf8(error.what()));
     }
 }
