@@ -44,15 +44,19 @@ inline double ResidentMegabytes() {
     return 0.0;
 }
 
-// Plain copies of a picture of the measured size, the floor that no render can beat, taken just
-// before and just after each run of the measured case, so that both meet the same load: on a
-// shared machine one copy varies by a third from run to run. Each figure is the median over the
-// runs of the case's time over the mean of its two copies.
+// Plain copies of a picture of the measured size, the floor that no render can beat, taken in
+// turn with the runs of the measured case, so that both meet the same load: on a shared machine
+// one copy varies by a third from run to run. The copy is timed with its pictures in the caches,
+// as the fastest it can be (a first copy untimed puts them there); the case runs as it comes,
+// after the copies. Each figure is the median over the runs of the case's time over the time of
+// the copy just before it.
 class CopyReference {
 public:
     CopyReference(int width, int height) : source(width, height, 0x336699), target(width, height) {}
 
+    // The time of a copy right after another.
     double CopySeconds() {
+        target.DrawPicture(source, 0, 0);
         const double start = ThreadSeconds();
         target.DrawPicture(source, 0, 0);
         return ThreadSeconds() - start;
@@ -64,10 +68,8 @@ public:
     void Run(benchmark::State& state, Measure measure, double count = 1.0) {
         std::vector<double> ratios, copies;
         for (auto _ : state) {
-            const double before = CopySeconds();
+            const double copy = CopySeconds();
             const double seconds = measure();
-            const double after = CopySeconds();
-            const double copy = (before + after) / 2;
             ratios.push_back(seconds / count / copy);
             copies.push_back(copy);
             state.SetIterationTime(seconds);

@@ -158,6 +158,8 @@ double Timed(Body body) {
     return ThreadSeconds() - start;
 }
 
+// A copy of other pictures as the reference takes it: one copy of the reference, the check that
+// the measure holds.
 void BM_PlainCopy(benchmark::State& state) {
     CopyReference copy(canvasWidth, canvasHeight);
     CanvasCopy().Run(state, [&] { return copy.CopySeconds(); });
