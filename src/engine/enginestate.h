@@ -11,13 +11,14 @@
 
 class Picture;
 
-// Everything the base layer depends on but the geometry, which is loaded once: the view, the
-// picture's size and the colours of the ground and of the water and its lines.
+// Everything the base layer depends on: the view, the picture's size, the colours of the ground
+// and of the water and its lines, and the versions of the tables of the geography and the water.
 struct BaseLayerKey {
     double viewMapX, viewMapY, viewScreenX, viewScreenY, scale, rotationCos, rotationSin;
     int width, height;
     Color land, sea, lake, coast, river;
     int colorScheme;
+    quint64 geoHeadVersion, geoPathVersion, waterSeedsVersion;
     bool operator==(const BaseLayerKey&) const = default;
 };
 

@@ -372,6 +372,6 @@ void ComputeMapState() {
 
 void RefreshMapForDate() {
     ComputeMapState();
-    RenderMapForNewDate(engine.mapPicture);
+    RenderMap(engine.mapPicture, true);
     Host().InvalidateCanvas();
 }
