@@ -128,7 +128,7 @@ class ScoreShadow {
 public:
     explicit ScoreShadow(Picture& pic)
         : pic(pic),
-          scratch(Scratch(pic.Width(), pic.Height())),
+          scratch(Scratch(pic.Width(), pic.Height(), ownScratch)),
           columns((pic.Width() + tileWidth - 1) / tileWidth),
           rows((pic.Height() + tileHeight - 1) / tileHeight),
           copied(std::size_t(columns) * std::size_t(rows), 0),
@@ -257,10 +257,14 @@ private:
         Color color;
     };
 
-    // One scratch picture serves every call: its tiles are cleared or copied before they are
-    // read, so nothing of an earlier call shows through.
-    static Picture& Scratch(int width, int height) {
-        static std::unique_ptr<Picture> scratch;
+    // One scratch picture of the map's size serves every call on the map: its tiles are cleared
+    // or copied before they are read, so nothing of an earlier call shows through. A picture of
+    // another size, an export's, has one in own for the call alone: kept, one of 4 times the
+    // screen would hold on to a hundred megabytes after the export.
+    static Picture& Scratch(int width, int height, std::unique_ptr<Picture>& own) {
+        static std::unique_ptr<Picture> kept;
+        std::unique_ptr<Picture>& scratch =
+            width == engine.mapWidth && height == engine.mapHeight ? kept : own;
         if (!scratch || scratch->Width() != width || scratch->Height() != height)
             scratch = Picture::Scratch(width, height);
         return *scratch;
@@ -387,6 +391,7 @@ private:
     }
 
     Picture& pic;
+    std::unique_ptr<Picture> ownScratch;
     Picture& scratch;
     int columns;
     int rows;
