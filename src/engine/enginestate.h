@@ -26,6 +26,8 @@ struct BaseLayerKey {
 // textBoxes, and mapCache changed since inside cacheChanges. It holds while both pictures keep
 // the content keys noted, and nothing is known of it otherwise. The text was drawn with the view,
 // sizes, switches and colours in textInputs; textStale tells that a label or city changed since.
+// A step may leave its compose pending: the compose then makes what the step's own compose would
+// have made, as long as mapCache keeps the content key pendingCacheKey.
 struct ComposedMap {
     bool known = false;
     qint64 shownKey = 0;
@@ -34,6 +36,8 @@ struct ComposedMap {
     PixelBoxes cacheChanges;
     bool textStale = true;
     std::array<double, 16> textInputs{};
+    bool pending = false;
+    qint64 pendingCacheKey = 0;
 };
 
 // The map engine's own values: active list counts, redraw flags, the banner and the pictures.

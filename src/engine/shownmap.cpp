@@ -128,4 +128,28 @@ void ComposeShownMap(bool placesAsTheyWere) {
     composed.known = MapSized(shown, cache);
     composed.shownKey = shown.ContentKey();
     composed.cacheKey = cache.ContentKey();
+    composed.pending = false;
+}
+
+void LeaveComposePending() {
+    engine.composed.pending = engine.mapCache != nullptr;
+    KeepComposePending();
+}
+
+bool ComposePending() {
+    const ComposedMap& composed = engine.composed;
+    return composed.pending && engine.mapCache &&
+           engine.mapCache->ContentKey() == composed.pendingCacheKey;
+}
+
+void KeepComposePending() {
+    if (engine.composed.pending && engine.mapCache)
+        engine.composed.pendingCacheKey = engine.mapCache->ContentKey();
+}
+
+bool ComposePendingShownMap() {
+    const bool pending = ComposePending();
+    engine.composed.pending = false;
+    if (pending) ComposeShownMap(true);
+    return pending;
 }

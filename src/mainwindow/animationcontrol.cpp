@@ -100,7 +100,7 @@ bool AnimationTick() {
     bool arrived = false;
     for (qint64 n = 0; n < mainValues.stepsPerTick && !arrived; ++n) {
         view.curDate += forward ? 0.1 : -0.1;
-        StepTimeline();
+        StepTimeline(StepShown::AtNextFrame);
         arrived = TenthsOf(view.curDate) == target;
     }
     ShowDate();

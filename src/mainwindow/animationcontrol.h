@@ -23,9 +23,10 @@ enum class AnimationPress {
 // depend on whether the animation runs and in which direction. Leaves stepsPerTick set for Run.
 AnimationPress PressAnimationControl(int x, bool running);
 
-// One animation tick: up to stepsPerTick tenths toward targetDate, each applied to the map.
-// Dates are compared as whole tenths, so the date arrives exactly and never passes the target.
-// True when the date is on the target: the timer must stop.
+// One animation tick: up to stepsPerTick tenths toward targetDate, each applied to the map with
+// its compose left for the next frame (ComposePendingShownMap). Dates are compared as whole
+// tenths, so the date arrives exactly and never passes the target. True when the date is on the
+// target: the timer must stop.
 bool AnimationTick();
 
 // Draws the animation control into picture and returns the x of the current speed's tick on the

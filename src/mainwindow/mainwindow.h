@@ -141,6 +141,8 @@ private:
     void TimeCtl_Paint(Graphics& g);
     bool TimeCtl_MouseDown(int x, int y);
     void EvoTimer_Action();
+    bool AnimationFrameDue() const;
+    void ShowAnimationFrame(bool arrived);
     void RunAnimation(int period);
     void DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture, DateButton button);
     void IncDecCtl_MouseUp(int x, int y);
@@ -159,6 +161,8 @@ private:
     double lastclick = 0.0;
     bool resetmouse = false;
     bool allowresize = false;
+    bool animationTicking = false;  // within a tick: the date field is repainted with its frame
+    qint64 animationFrameAt = 0;    // microseconds, when the animation last showed its steps
 };
 
 // The one main window, made and opened at the first call.

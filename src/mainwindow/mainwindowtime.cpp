@@ -6,6 +6,7 @@
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
+#include "engine/shownmap.h"
 #include "mainwindow/animationcontrol.h"
 #include "mainwindow/dateentry.h"
 #include "mainwindow/dateglyphs.h"
@@ -15,9 +16,11 @@
 #include "mainwindow/mainwindowvalues.h"
 #include "mainwindow/zoomcontrol.h"
 #include "platform/canvas.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/messagebox.h"
 #include "platform/picture.h"
+#include "platform/screen.h"
 #include "platform/timer.h"
 
 #include <algorithm>
@@ -69,6 +72,7 @@ void MainWindow::StopAnimation() {
     TimeCtl->Invalidate();
     RenderMap(engine.mapPicture, true);
     MapCanvas->Invalidate();
+    NewEditDate->Invalidate();  // the last tick may have left it to its frame
 }
 
 void MainWindow::setzoom(qint64 direction) {
@@ -107,6 +111,7 @@ bool MainWindow::TimeCtl_MouseDown(int x, int) {
         EvoTimer->SetMode(Timer::Mode::Off);
         RenderMap(engine.mapPicture, true);
         MapCanvas->Invalidate();
+        NewEditDate->Invalidate();  // the last tick may have left it to its frame
         return true;
     }
     RunAnimation(SpeedOfLevel(display.speedLevel).period);
@@ -121,11 +126,31 @@ void MainWindow::RunAnimation(int period) {
     EvoTimer->SetMode(Timer::Mode::Multiple);
 }
 
+// A tick's steps are shown, the map composed and the canvas and date field repainted, once a
+// frame of the screen: ticks that come faster than frames leave them to a later tick. Composing
+// and repainting after every step, as a single step does, would take most of each millisecond
+// tick of the fastest speed.
 void MainWindow::EvoTimer_Action() {
-    if (!AnimationTick()) return;
-    EvoTimer->SetMode(Timer::Mode::Off);
-    TimeCtl->Invalidate();
-    MapCanvas->Invalidate();
+    animationTicking = true;
+    const bool arrived = AnimationTick();
+    animationTicking = false;
+    if (arrived) {
+        EvoTimer->SetMode(Timer::Mode::Off);
+        TimeCtl->Invalidate();
+    }
+    if (arrived || AnimationFrameDue()) ShowAnimationFrame(arrived);
+}
+
+// Whether the next tick would come a frame or more after the last frame shown.
+bool MainWindow::AnimationFrameDue() const {
+    const double frame = 1e6 / ScreenRefreshRate();
+    return double(Microseconds() - animationFrameAt) + 1000.0 * EvoTimer->Period() >= frame;
+}
+
+void MainWindow::ShowAnimationFrame(bool arrived) {
+    if (ComposePendingShownMap() || arrived) MapCanvas->Invalidate();
+    NewEditDate->Invalidate();
+    animationFrameAt = Microseconds();
 }
 
 void MainWindow::DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture,

@@ -6,6 +6,7 @@
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/mapstate.h"
+#include "engine/shownmap.h"
 #include "mainwindow/editdateclass.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowvalues.h"
@@ -17,6 +18,7 @@
 #include "support/programstate.h"
 #include "support/recordingmessagebox.h"
 #include "support/rgbtext.h"
+#include "support/shownmapcheck.h"
 
 #include <QApplication>
 #include <QImage>
@@ -283,6 +285,41 @@ TEST_F(TimeControlsTest, TheAnimationArrivesExactly) {
         EXPECT_EQ(view.curDate, std::round(c.target * 10) / 10);
         EXPECT_EQ(w->NewEditDate->EditText, QString::number(view.curDate, 'f', 1));
     }
+}
+
+// At the fastest speed a tick comes every millisecond: the steps of the ticks within a frame of
+// the screen are shown together, the map composed once at the next frame and at arrival.
+TEST_F(TimeControlsTest, TheFastestAnimationComposesTheMapOnceAFrame) {
+    MainWindow* w = OpenActive();
+    view.viewMapX = 2000;  // the whole test atlas on the map
+    view.viewMapY = 1500;
+    view.scale = 0.2;
+    view.curDate = 1500.0;
+    RefreshMapForDate();
+    w->TimeCtl->grab();
+    Click(w->TimeCtl, 98, 12);  // go to end: ten tenths a tick
+    auto ticksWithinTheFrame = [&] {
+        w->EvoTimer->onAction();  // the first after a frame shows its steps
+        const qint64 shown = engine.mapPicture->ContentKey();
+        for (int tick = 0; tick < 9; ++tick) {
+            clock.now += 1000;
+            w->EvoTimer->onAction();
+        }
+        EXPECT_EQ(engine.mapPicture->ContentKey(), shown)
+            << "within the frame, at " << view.curDate;
+        EXPECT_TRUE(ComposePending()) << "the last tenth recolours an area or adds a border";
+    };
+    ticksWithinTheFrame();
+    EXPECT_EQ(view.curDate, 1510.0);
+    EXPECT_EQ(w->NewEditDate->EditText, "1510.0");
+    clock.now += 16'000;
+    ticksWithinTheFrame();  // its first tick composes the map left at 1510.0
+    EXPECT_EQ(view.curDate, 1520.0);
+    w->NewEditDate->EditText = QStringLiteral("1520.5");
+    PressAndRelease(w->GoBtn, {5, 5}, {5, 5});
+    EXPECT_EQ(TicksUntilStopped(w), 1);
+    EXPECT_FALSE(ComposePending()) << "shown at arrival";
+    EXPECT_EQ(ShownMapDifference(), "");
 }
 
 // The timer's period and the lit ticks follow the presses.
