@@ -611,29 +611,41 @@ double LabelSize(const placetype& place) {
     return wanted >= maxLabelSize ? maxLabelSize : std::round(wanted);
 }
 
+// Calls visit(line, x, baseline y, line height) for each line of the place's label that a
+// picture of w by h shows, the surface set to the label's size.
+template <typename Visit>
+void ForEachLabelLine(TextSurface& surface, const placetype& place, double w, double h,
+                      Visit visit) {
+    const double size = LabelSize(place);
+    if (!(size > minLabelSize)) return;
+    surface.SetTextSize(size);
+    const double sx = MapToScreenRotX(place.xlab, place.ylab);
+    const double sy = MapToScreenRotY(place.xlab, place.ylab);
+    std::vector<MeasuredLine>& lines = measures.Label(surface, size, place.name);
+    const double height = measures.Height(surface, size);
+    const double lh = std::trunc(height);
+    // The middle of the lines lies on the anchor.
+    double y = sy - (double(qsizetype(lines.size()) - 1) * lh) / 2;
+    for (MeasuredLine& line : lines) {
+        const double half = line.width / 2;
+        const double x = sx - half;
+        if (x < w && sx + half > 0 && y < h && y + lh > 0 && !line.text.isEmpty())
+            visit(line, x, y, height);
+        y += lh;
+    }
+}
+
+const QString labelFont = QStringLiteral("Times");
+
 void DrawPlaceLabels(TextSurface& surface, double w, double h) {
     for (qint64 i = 1; i <= atlas.places.upperBound; ++i) {
         const placetype* place = RecordAt(atlas.places, i);
         if (!place) break;
         if (!place->active) continue;
-        const double size = LabelSize(*place);
-        if (!(size > minLabelSize)) continue;
-        surface.SetTextSize(size);
-
-        const double sx = MapToScreenRotX(place->xlab, place->ylab);
-        const double sy = MapToScreenRotY(place->xlab, place->ylab);
-        std::vector<MeasuredLine>& lines = measures.Label(surface, size, place->name);
-        const double height = measures.Height(surface, size);
-        const double lh = std::trunc(height);
-        // The middle of the lines lies on the anchor.
-        double y = sy - (double(qsizetype(lines.size()) - 1) * lh) / 2;
-        for (MeasuredLine& line : lines) {
-            const double half = line.width / 2;
-            const double x = sx - half;
-            if (x < w && sx + half > 0 && y < h && y + lh > 0 && !line.text.isEmpty())
-                surface.DrawText(line, x, y, height, false);
-            y += lh;
-        }
+        ForEachLabelLine(surface, *place, w, h,
+                         [&](MeasuredLine& line, double x, double y, double height) {
+                             surface.DrawText(line, x, y, height, false);
+                         });
     }
 }
 
@@ -741,6 +753,18 @@ bool MapLabelDrawn(const placetype& place) {
     return display.showCountryNames && LabelSize(place) > minLabelSize;
 }
 
+bool MapLabelShown(const placetype& place, double width, double height) {
+    if (!MapLabelDrawn(place)) return false;
+    // Measured as the text layer measures, on a picture of the same resolution.
+    static Picture probe(1, 1);
+    TextSurface surface(probe, false, nullptr);
+    surface.SetTextFont(labelFont);
+    bool shown = false;
+    ForEachLabelLine(surface, place, width, height,
+                     [&](const MeasuredLine&, double, double, double) { shown = true; });
+    return shown;
+}
+
 bool CitiesDrawn() {
     return display.showCities && view.scale >= minCityScale;
 }
@@ -767,7 +791,7 @@ void DrawMapText(Picture& pic, bool usePicSize, PixelBoxes* inked) {
     measures.Trim();
     TextSurface surface(pic, placesNames, inked);
     surface.SetForeColor(atlasValues.labelColor);
-    surface.SetTextFont(QStringLiteral("Times"));
+    surface.SetTextFont(labelFont);
     if (display.showCountryNames) DrawPlaceLabels(surface, w, h);
     if (display.showCities) DrawCities(surface, w, h);
     surface.Finish();

@@ -255,9 +255,10 @@ void SetLabel(qint64 index, bool shown) {
     const double sx = MapToScreenX(place->xlab);
     const double sy = MapToScreenY(place->ylab);
     const bool anchorShown = sx > 0 && sx < width && sy > 0 && sy < height;
-    // A drawn label whose anchor lies off the picture may reach onto it, and changes no compose
-    // of its own: a pending compose is made first, with the label as it was.
-    if (!anchorShown && place->active != shown && !engine.needFullRedraw && MapLabelDrawn(*place))
+    // A label whose anchor lies off the picture may reach onto it, and changes no compose of its
+    // own: a pending compose is made first, with the label as it was.
+    if (!anchorShown && place->active != shown && !engine.needFullRedraw && ComposePending() &&
+        MapLabelShown(*place, engine.mapWidth, engine.mapHeight))
         ComposePendingShownMap();
     place->active = shown;
     engine.composed.textStale = true;

@@ -419,7 +419,10 @@ void MainWindow::PublishVisibleRect(qint64 vmx1, qint64 vmy1, qint64 vmx2, qint6
 }
 
 void MainWindow::UpdateNarrativePage(const QByteArray& address) {
-    NarrWinInstance()->Update(address);
+    if (animationTicking)
+        narrativeLater = address;
+    else
+        NarrWinInstance()->Update(address);
 }
 
 void MainWindow::InvalidateZoomControl() {

@@ -143,6 +143,7 @@ private:
     void EvoTimer_Action();
     bool AnimationFrameDue() const;
     void ShowAnimationFrame(bool arrived);
+    void ShowDateAndNarrative();
     void RunAnimation(int period);
     void DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture, DateButton button);
     void IncDecCtl_MouseUp(int x, int y);
@@ -161,8 +162,11 @@ private:
     double lastclick = 0.0;
     bool resetmouse = false;
     bool allowresize = false;
-    bool animationTicking = false;  // within a tick: the date field is repainted with its frame
-    qint64 animationFrameAt = 0;    // microseconds, when the animation last showed its steps
+    // Within a tick the date field is repainted, and the narrative moved to the last page asked,
+    // with the tick's frame.
+    bool animationTicking = false;
+    QByteArray narrativeLater;
+    qint64 animationFrameAt = 0;  // microseconds, when the animation last showed its steps
 };
 
 // The one main window, made and opened at the first call.

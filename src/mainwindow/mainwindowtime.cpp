@@ -15,6 +15,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowvalues.h"
 #include "mainwindow/zoomcontrol.h"
+#include "pages/narrwin.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -72,7 +74,7 @@ void MainWindow::StopAnimation() {
     TimeCtl->Invalidate();
     RenderMap(engine.mapPicture, true);
     MapCanvas->Invalidate();
-    NewEditDate->Invalidate();  // the last tick may have left it to its frame
+    ShowDateAndNarrative();  // the last tick may have left them to its frame
 }
 
 void MainWindow::setzoom(qint64 direction) {
@@ -111,7 +113,7 @@ bool MainWindow::TimeCtl_MouseDown(int x, int) {
         EvoTimer->SetMode(Timer::Mode::Off);
         RenderMap(engine.mapPicture, true);
         MapCanvas->Invalidate();
-        NewEditDate->Invalidate();  // the last tick may have left it to its frame
+        ShowDateAndNarrative();  // the last tick may have left them to its frame
         return true;
     }
     RunAnimation(SpeedOfLevel(display.speedLevel).period);
@@ -126,10 +128,10 @@ void MainWindow::RunAnimation(int period) {
     EvoTimer->SetMode(Timer::Mode::Multiple);
 }
 
-// A tick's steps are shown, the map composed and the canvas and date field repainted, once a
-// frame of the screen: ticks that come faster than frames leave them to a later tick. Composing
-// and repainting after every step, as a single step does, would take most of each millisecond
-// tick of the fastest speed.
+// A tick's steps are shown, the map composed, the canvas and date field repainted and the
+// narrative moved, once a frame of the screen: ticks that come faster than frames leave them to a
+// later tick. Doing so after every step, as a single step does, would take most of each
+// millisecond tick of the fastest speed.
 void MainWindow::EvoTimer_Action() {
     animationTicking = true;
     const bool arrived = AnimationTick();
@@ -149,8 +151,15 @@ bool MainWindow::AnimationFrameDue() const {
 
 void MainWindow::ShowAnimationFrame(bool arrived) {
     if (ComposePendingShownMap() || arrived) MapCanvas->Invalidate();
-    NewEditDate->Invalidate();
+    ShowDateAndNarrative();
     animationFrameAt = Microseconds();
+}
+
+// Each moves the narrative to its page as the last one did: the last page asked is where the
+// narrative would be after them all.
+void MainWindow::ShowDateAndNarrative() {
+    NewEditDate->Invalidate();
+    if (!narrativeLater.isEmpty()) NarrWinInstance()->Update(std::exchange(narrativeLater, {}));
 }
 
 void MainWindow::DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture,

@@ -10,6 +10,7 @@
 #include "mainwindow/editdateclass.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowvalues.h"
+#include "pages/narrwin.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/picture.h"
@@ -288,7 +289,8 @@ TEST_F(TimeControlsTest, TheAnimationArrivesExactly) {
 }
 
 // At the fastest speed a tick comes every millisecond: the steps of the ticks within a frame of
-// the screen are shown together, the map composed once at the next frame and at arrival.
+// the screen are shown together, the map composed and the narrative moved once, at the next frame
+// and at arrival.
 TEST_F(TimeControlsTest, TheFastestAnimationComposesTheMapOnceAFrame) {
     MainWindow* w = OpenActive();
     view.viewMapX = 2000;  // the whole test atlas on the map
@@ -315,11 +317,14 @@ TEST_F(TimeControlsTest, TheFastestAnimationComposesTheMapOnceAFrame) {
     clock.now += 16'000;
     ticksWithinTheFrame();  // its first tick composes the map left at 1510.0
     EXPECT_EQ(view.curDate, 1520.0);
+    EXPECT_EQ(ExistingNarrWin()->PageName(), "t156.htm") << "1520.0 moves it within the frame";
     w->NewEditDate->EditText = QStringLiteral("1520.5");
     PressAndRelease(w->GoBtn, {5, 5}, {5, 5});
     EXPECT_EQ(TicksUntilStopped(w), 1);
     EXPECT_FALSE(ComposePending()) << "shown at arrival";
     EXPECT_EQ(ShownMapDifference(), "");
+    EXPECT_EQ(ExistingNarrWin()->PageName(), "t157.htm");
+    EXPECT_EQ(ExistingNarrWin()->Anchor(), "15200");
 }
 
 // The timer's period and the lit ticks follow the presses.
