@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int compressionLevel = 6;
-constexpr int rowFilter = PNG_FILTER_UP;
+constexpr int rowFilter = PNG_FILTER_NONE;
 constexpr std::size_t compressedChunk = std::size_t(1) << 20;  // bytes handed to the device at once
 
 void WriteToDevice(png_structp png, png_bytep data, png_size_t length) {
