@@ -155,11 +155,12 @@ void MainWindow::ShowAnimationFrame(bool arrived) {
     animationFrameAt = Microseconds();
 }
 
-// Each moves the narrative to its page as the last one did: the last page asked is where the
-// narrative would be after them all.
+// Each move takes the narrative to its page whatever the one before did: the last page asked is
+// where the narrative would be after them all. A narrative closed since follows no more.
 void MainWindow::ShowDateAndNarrative() {
     NewEditDate->Invalidate();
-    if (!narrativeLater.isEmpty()) NarrWinInstance()->Update(std::exchange(narrativeLater, {}));
+    const QByteArray address = std::exchange(narrativeLater, {});
+    if (!address.isEmpty() && display.narrWinOpen) NarrWinInstance()->Update(address);
 }
 
 void MainWindow::DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture,
