@@ -1,13 +1,15 @@
 // The whole chain on a test atlas with one file replaced by the input: load, the map state at a
 // few dates, a full render, a hundred years stepped forwards and back with the incremental
-// redraw. Loaded data drive the engine's indices, so every step must stay inside its tables, and
-// stepping must end where a jump to the same date ends, whatever the data.
+// redraw, backwards as the animation steps, composing once every few tenths. Loaded data drive
+// the engine's indices, so every step must stay inside its tables, and stepping must end where a
+// jump to the same date ends, whatever the data.
 
 #include "fuzzsupport.h"
 
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
+#include "engine/shownmap.h"
 #include "engine/timelinestepping.h"
 #include "platform/picture.h"
 
@@ -20,6 +22,7 @@ namespace {
 constexpr int pictureWidth = 160;
 constexpr int pictureHeight = 120;
 constexpr int tenths = 1000;
+constexpr int tenthsAFrame = 7;
 
 // Everything a step or a jump decides, with the lists as sorted multisets.
 struct MapState {
@@ -65,12 +68,14 @@ void FitView() {
     view.scale = 0.036;
 }
 
-void Walk(bool forward) {
-    for (int i = 0; i < tenths; ++i) {
+void Walk(bool forward, StepShown shown) {
+    for (int i = 1; i <= tenths; ++i) {
         view.stepForward = forward;
         view.curDate += forward ? 0.1 : -0.1;
-        StepTimeline();
+        StepTimeline(shown);
+        if (i % tenthsAFrame == 0) ComposePendingShownMap();
     }
+    ComposePendingShownMap();
 }
 
 void ExpectStepEqualsJump(const char* where) {
@@ -106,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.curDate = 1499.0;
     ComputeMapState();
     RenderMap(engine.mapPicture, true);
-    Walk(true);
+    Walk(true, StepShown::AtOnce);
     ExpectStepEqualsJump("stepping forwards differs from a jump");
     RenderMap(engine.mapPicture, true);
-    Walk(false);
+    Walk(false, StepShown::AtNextFrame);
     ExpectStepEqualsJump("stepping backwards differs from a jump");
     return 0;
 }
