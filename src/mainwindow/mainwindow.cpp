@@ -420,7 +420,7 @@ void MainWindow::PublishVisibleRect(qint64 vmx1, qint64 vmy1, qint64 vmx2, qint6
 
 void MainWindow::UpdateNarrativePage(const QByteArray& address) {
     if (animationTicking)
-        narrativeLater = address;
+        narrativeMoves.push_back(address);
     else
         NarrWinInstance()->Update(address);
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BevelButton;
 class Canvas;
@@ -162,10 +163,10 @@ private:
     double lastclick = 0.0;
     bool resetmouse = false;
     bool allowresize = false;
-    // Within a tick the date field is repainted, and the narrative moved to the last page asked,
-    // with the tick's frame.
+    // Within a tick the date field is repainted, and the narrative moved to the pages asked, with
+    // the tick's frame.
     bool animationTicking = false;
-    QByteArray narrativeLater;
+    std::vector<QByteArray> narrativeMoves;
     qint64 animationFrameAt = 0;  // microseconds, when the animation last showed its steps
 };
 

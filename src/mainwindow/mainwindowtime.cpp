@@ -155,12 +155,13 @@ void MainWindow::ShowAnimationFrame(bool arrived) {
     animationFrameAt = Microseconds();
 }
 
-// Each move takes the narrative to its page whatever the one before did: the last page asked is
-// where the narrative would be after them all. A narrative closed since follows no more.
+// The narrative's moves are made in the order asked, so that it ends where they would have left
+// it one by one (an anchor missing from its page leaves the page where the move before put it);
+// together, its scroll bar is repainted once. A narrative closed since follows no more.
 void MainWindow::ShowDateAndNarrative() {
     NewEditDate->Invalidate();
-    const QByteArray address = std::exchange(narrativeLater, {});
-    if (!address.isEmpty() && display.narrWinOpen) NarrWinInstance()->Update(address);
+    for (const QByteArray& address : std::exchange(narrativeMoves, {}))
+        if (display.narrWinOpen) NarrWinInstance()->Update(address);
 }
 
 void MainWindow::DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture,

@@ -10,7 +10,9 @@
 #include "mainwindow/editdateclass.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowvalues.h"
+#include "pages/htmlvu.h"
 #include "pages/narrwin.h"
+#include "pages/pagelayout.h"
 #include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/picture.h"
@@ -325,6 +327,42 @@ TEST_F(TimeControlsTest, TheFastestAnimationComposesTheMapOnceAFrame) {
     EXPECT_EQ(ShownMapDifference(), "");
     EXPECT_EQ(ExistingNarrWin()->PageName(), "t157.htm");
     EXPECT_EQ(ExistingNarrWin()->Anchor(), "15200");
+}
+
+// The narrative's moves of the ticks within a frame are made at the frame in their order: a move
+// to an anchor that its page lacks leaves the page where the move before put it. A narrative
+// closed within the frame makes none.
+TEST_F(TimeControlsTest, TheNarrativeMovesOfAFrameAreMadeInOrder) {
+    MainWindow* w = OpenActive();
+    atlas.timeline[15300 - firstDateCode] += "ha157 ";
+    atlas.timeline[15310 - firstDateCode] += "ha157 ";  // the page has no anchor 15310
+    atlas.timeline[15350 - firstDateCode] += "ha156 ";
+    view.curDate = 1525.0;
+    RefreshMapForDate();
+    const PageLayout& page = ExistingNarrWin()->NarrHTML->page;
+    const qint64 jumped = page.ybase;
+    w->TimeCtl->grab();
+    Click(w->TimeCtl, 98, 12);  // go to end: ten tenths a tick
+    w->EvoTimer->onAction();    // the first frame, at 1526.0
+    while (view.curDate < 1532.0) {
+        clock.now += 1000;
+        w->EvoTimer->onAction();
+    }
+    EXPECT_EQ(page.ybase, jumped) << "not moved within the frame";
+    clock.now += 16'000;
+    w->EvoTimer->onAction();
+    const qint64 framed = page.ybase;
+    ExistingNarrWin()->Update("t157.htm#15300");
+    EXPECT_EQ(framed, page.ybase);
+    EXPECT_NE(framed, jumped);
+    while (view.curDate < 1536.0) {
+        clock.now += 1000;
+        w->EvoTimer->onAction();
+    }
+    ExistingNarrWin()->close();
+    clock.now += 16'000;
+    w->EvoTimer->onAction();
+    EXPECT_EQ(ExistingNarrWin()->PageName(), "t157.htm") << "closed before the frame";
 }
 
 // The timer's period and the lit ticks follow the presses.
