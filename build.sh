@@ -11,7 +11,8 @@ packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
           fonts-dejavu-core fonts-liberation2 libsqlite3-dev libpng-dev)
 fuzz_packages=(clang libclang-rt-14-dev)
 shot_packages=(xvfb xdotool imagemagick x11-utils)
-fuzz_targets=(fuzz_numbers fuzz_atlasfile fuzz_chain fuzz_settings fuzz_page fuzz_linkcommand)
+fuzz_targets=(fuzz_numbers fuzz_atlasfile fuzz_chain fuzz_settings fuzz_page fuzz_linkcommand
+              fuzz_pagelinks fuzz_windows)
 
 install_missing() {
     local missing=()
@@ -28,23 +29,27 @@ install_missing() {
 
 jobs=$(nproc)
 
-# Builds the fuzz targets with clang, libFuzzer and the sanitizers, seeds their corpora and runs
-# each for the given number of seconds; a finding fails the run.
+# Builds the fuzz targets with clang, libFuzzer and the sanitizers and runs each for the given
+# number of seconds; a finding fails the run. Each reads the corpus kept in tests/fuzz/corpus/, the
+# seeds made from the atlases, and what earlier runs here found (build-fuzz/corpus/, where new
+# inputs go and which is kept from run to run).
 fuzz() {
     local seconds=$1
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DSAECULORA_SANITIZE=ON -DSAECULORA_FUZZ=ON -DSAECULORA_TESTS=OFF
     cmake --build build-fuzz -j "$jobs" --target "${fuzz_targets[@]}"
-    rm -rf build-fuzz/corpus && tests/fuzz/seedcorpus.sh build-fuzz/corpus
+    rm -rf build-fuzz/seeds && tests/fuzz/seedcorpus.sh build-fuzz/seeds
     export QT_QPA_PLATFORM=offscreen
     export LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan.supp
     export UBSAN_OPTIONS=print_stacktrace=1
     mkdir -p build-fuzz/findings
     for target in "${fuzz_targets[@]}"; do
         echo "fuzzing $target for $seconds s"
+        mkdir -p "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target"
         local status=0
         (cd build-fuzz/findings && ../tests/fuzz/$target -max_total_time="$seconds" \
-            -dict=../../tests/fuzz/atlas.dict -print_final_stats=1 ../corpus/$target \
+            -dict=../../tests/fuzz/atlas.dict -print_final_stats=1 \
+            "../corpus/$target" "../../tests/fuzz/corpus/$target" "../seeds/$target" \
             >"../$target.log" 2>&1) || status=$?
         grep -E '^(stat::(number_of_executed_units|average_exec_per_sec|new_units_added)|#[0-9]+ +DONE)' \
             "build-fuzz/$target.log" || true
@@ -55,6 +60,7 @@ fuzz() {
         fi
     done
 }
+
 case "${1:-}" in
 run)
     install_missing

@@ -18,19 +18,19 @@ qint64 TruncToInt(double v) {
 }
 
 qint64 vux(double x) {
-    return TruncToInt(x / overviewUnits + 11);
+    return TruncToInt((x - overviewLeft) / overviewUnitsX);
 }
 
 qint64 vuy(double y) {
-    return TruncToInt(y / overviewUnits + 13);
+    return TruncToInt((y - overviewTop) / overviewUnitsY);
 }
 
 qint64 unvux(qint64 x) {
-    return (x - 11) * qint64(overviewUnits);
+    return TruncToInt(double(x) * overviewUnitsX + overviewLeft);
 }
 
 qint64 unvuy(qint64 y) {
-    return (y - 13) * qint64(overviewUnits);
+    return TruncToInt(double(y) * overviewUnitsY + overviewTop);
 }
 
 namespace {

@@ -6,8 +6,13 @@
 // degenerate scale (infinite, huge or not a number) never reaches an undefined conversion.
 qint64 TruncToInt(double v);
 
-// Region overview pixels: one pixel spans 166 map units and map point (0, 0) lies at (11, 13).
-inline constexpr double overviewUnits = 166.0;
+// Region overview pixels: the 250 x 250 pixels span the atlas region (-1800..31000 by
+// -2100..27000 map units) with a margin under a pixel wide, 132 map units a pixel across and 117
+// down; overview pixel (0, 0) is map point (overviewLeft, overviewTop).
+inline constexpr double overviewUnitsX = 132.0;
+inline constexpr double overviewUnitsY = 117.0;
+inline constexpr double overviewLeft = -1900.0;
+inline constexpr double overviewTop = -2175.0;
 qint64 vux(double x);
 qint64 vuy(double y);
 qint64 unvux(qint64 x);

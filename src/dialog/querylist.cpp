@@ -6,9 +6,11 @@
 
 namespace {
 
-constexpr qint64 openEndCode = 20098;    // an end above it is still going
+// An end from 2100.0 on, the open end that the atlas writes, is still going; an earlier one is a
+// date, also after the atlas's end (a person who died in 2022).
+constexpr qint64 openEndCode = 20999;    // an end above it is still going
 constexpr qint64 firstDateCode = 10000;  // a start at or below it began before the atlas
-constexpr double openEndYear = 2009.9;
+constexpr double openEndYear = 2100.0;
 constexpr double firstYear = 1000.0;
 
 QString BoxText(double x1, double y1, double x2, double y2) {

@@ -3,6 +3,7 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/parseint.h"
+#include "data/schedules.h"
 #include "data/textfields.h"
 #include "data/viewstate.h"
 #include "engine/clickname.h"
@@ -351,7 +352,7 @@ zonetype& BorderBoxAt(qint64 slot) {
 
 void UpdateNarrative() {
     if (!display.narrWinOpen) return;
-    const qint64 year = std::llround(view.curDate);
+    const qint64 year = NarrativeYear(view.curDate);
     if (!atlas.yearPage.Contains(year)) return;
     Host().UpdateNarrativePage(atlas.yearPage[year] + '#' + QByteArray::number(year * 10));
 }

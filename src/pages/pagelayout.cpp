@@ -87,6 +87,8 @@ void PageLayout::FillBfr(int width) {
     openlink = false;
     spotOpen = false;
 
+    // One painter draws every word of the layout; what draws otherwise ends it first.
+    bfr->BeginTextRun();
     const QByteArray& s = HTMLstring;
     qsizetype p = 0;
     while (p < s.size()) {
@@ -99,6 +101,7 @@ void PageLayout::FillBfr(int width) {
         ProcessTag(s.mid(open + 1, close - open - 1));
         p = close + 1;
     }
+    bfr->EndTextRun();
     if (spotOpen) EndHotspot();  // a link left open at the end still gets its far edges
 
     ybase = 0;
@@ -160,8 +163,10 @@ void PageLayout::ProcessTag(QByteArray tag) {
     static constexpr std::pair<std::string_view, Effect> effects[] = {
         {"body",
          [](PageLayout& p) {
+             p.bfr->EndTextRun();
              p.bfr->SetForeColor(bodyColor);
              p.bfr->FillRect(0, 0, p.bfr->Width(), p.bfr->Height());
+             p.bfr->BeginTextRun();
              p.textColor = p.normalcolor;
          }},
         {"hr",
@@ -230,7 +235,9 @@ void PageLayout::ProcessAttributeTag(const QByteArray& tag) {
     if (tag.contains("img src")) {
         if (const std::shared_ptr<Picture> picture = LoadEmbeddedPicture(AttributeValue(tag, 8))) {
             ytext += 4;
+            bfr->EndTextRun();
             bfr->DrawPicture(*picture, (bfr->Width() - picture->Width()) / 2, int(ytext));
+            bfr->BeginTextRun();
             xtext = leftmargin;
             ytext += 24 + picture->Height();
         }

@@ -195,8 +195,8 @@ TEST_F(MainDlgTest, RegionPopupAndOverviewDragShowTheirBoxes) {
     EXPECT_EQ(view.scale, atlas.zoomTable[view.zoomIndex]);
 
     QTest::mouseClick(d->VuReg, Qt::LeftButton, {}, QPoint(20, 30));
-    EXPECT_EQ(view.viewMapX, (20 - 11) * 166);
-    EXPECT_EQ(view.viewMapY, (30 - 13) * 166);
+    EXPECT_EQ(view.viewMapX, unvux(20));
+    EXPECT_EQ(view.viewMapY, unvuy(30));
     EXPECT_EQ(view.zoomIndex, 7) << "a click shows a point at the finest entry";
     EXPECT_EQ(d->vdragx, -1);
     EXPECT_EQ(d->vmx1, qint64((20 - view.viewScreenX) / view.scale + view.viewMapX));

@@ -23,16 +23,21 @@ protected:
 };
 
 TEST_F(MapLocationTest, OverviewPixelsAndMapUnits) {
-    EXPECT_EQ(vux(0), 11);
-    EXPECT_EQ(vuy(0), 13);
-    EXPECT_EQ(vux(166), 12);
-    EXPECT_EQ(vux(165.9), 11);
-    EXPECT_EQ(vux(-1826), 0);
-    EXPECT_EQ(vux(-1827), 0) << "cut toward zero, not down";
-    EXPECT_EQ(vux(-2000), -1);
-    EXPECT_EQ(unvux(0), -1826);
-    EXPECT_EQ(unvuy(0), -2158);
-    EXPECT_EQ(unvux(vux(1660)), 1660);
+    EXPECT_EQ(vux(-1900), 0);
+    EXPECT_EQ(vuy(-2175), 0);
+    EXPECT_EQ(vux(-1768), 1);
+    EXPECT_EQ(vux(-1768.1), 0);
+    EXPECT_EQ(vuy(-2058), 1);
+    EXPECT_EQ(vux(-1901), 0) << "cut toward zero, not down";
+    EXPECT_EQ(vux(-2100), -1);
+    EXPECT_EQ(unvux(0), -1900);
+    EXPECT_EQ(unvuy(0), -2175);
+    EXPECT_EQ(unvux(vux(1664)), 1664);
+    // The atlas region fills the 250 x 250 pixels.
+    EXPECT_EQ(vux(-1800), 0);
+    EXPECT_EQ(vuy(-2100), 0);
+    EXPECT_EQ(vux(31000), 249);
+    EXPECT_EQ(vuy(27000), 249);
 }
 
 TEST_F(MapLocationTest, TruncationNeverLeavesTheIntegerRange) {

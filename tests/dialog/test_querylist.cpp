@@ -84,8 +84,10 @@ TEST_F(QueryListTest, PrincipalDates) {
         const char* text;
     };
     const Case cases[] = {
-        {"start and open end", 15000, 20099, "1500 onward"},
-        {"no start, open end", 10000, 20099, "---"},
+        {"start and open end", 15000, 21000, "1500 onward"},
+        {"no start, open end", 10000, 21000, "---"},
+        {"an end after the atlas's end", 19312, 20227, "1931 - 2022"},
+        {"the last end before the open end", 15000, 20999, "1500 - 2099"},
         {"start and a later end", 15000, 15500, "1500 - 1550"},
         {"start and end in one year", 15003, 15007, "1500"},
         {"no start, an end year", 10000, 15500, "1550"},
@@ -96,11 +98,12 @@ TEST_F(QueryListTest, PrincipalDates) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PrincipalDates(c.s, c.e, " onward"), c.text);
     }
-    EXPECT_EQ(PrincipalDates(15000, 20099, ""), "1500") << "an empty suffix";
+    EXPECT_EQ(PrincipalDates(15000, 21000, ""), "1500") << "an empty suffix";
 }
 
 TEST_F(QueryListTest, LocationDateMovesUnlessTheSpanIsWhole) {
-    EXPECT_FALSE(LocationDateTarget(1000.0, 2009.9));
+    EXPECT_FALSE(LocationDateTarget(1000.0, 2100.0));
+    EXPECT_DOUBLE_EQ(*LocationDateTarget(1000.0, 2099.9), 1549.95);
     EXPECT_DOUBLE_EQ(*LocationDateTarget(1000.1, 2010.0), 1505.05);
     EXPECT_DOUBLE_EQ(*LocationDateTarget(1000.0, 2009.8), 1504.9);
     EXPECT_DOUBLE_EQ(*LocationDateTarget(1500.0, 1500.0), 1500.0);

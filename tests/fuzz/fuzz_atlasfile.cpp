@@ -1,4 +1,4 @@
-// One atlas file of the test atlas replaced by the input (its first byte chooses which), then
+// Atlas files of the test atlas replaced by the input (a byte before each chooses which), then
 // the whole atlas loaded in the start-up's order. Every loaded atlas keeps a well-formed change
 // index.
 
@@ -9,10 +9,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MakeApplicationOnce();
     static QuietMessageBox messages;
     InstallMessageBox(&messages);
-    const std::string_view key = fuzzedFileKeys[data[0] % fuzzedFileKeys.size()];
-    UseTestAtlasWith(key, QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1)));
+    UseTestAtlasWith(FilesOfInput(data, size));
     FixedRandom rng;
     LoadFreshAtlas(rng);
     CheckTimelineTokens();
+    ForgetInput();
     return 0;
 }

@@ -14,19 +14,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InstallMessageBox(&messages);
     FixedRandom rng;
     static bool loaded = [&] {
-        UseTestAtlasWith("", {});
+        UseTestAtlasWith({});
         LoadFreshAtlas(rng);
         return true;
     }();
     (void)loaded;
 
-    // The first two bytes choose the viewer's width. One layout serves every input, as one
-    // viewer serves every page: its page picture, 16300 rows high, is made again only when the
-    // width changes.
-    static constexpr int widths[] = {1, 137, 400};
-    const int width = widths[(data[0] << 8 | data[1]) % 3];
+    // The first two bytes choose the viewer's width. A layout for each width serves every input,
+    // as one viewer serves every page: its page picture is made again only when the width
+    // changes.
+    static constexpr int widths[] = {1, 137, 300};
+    static PageLayout layouts[std::size(widths)];
+    const int choice = (data[0] << 8 | data[1]) % int(std::size(widths));
+    const int width = widths[choice];
     const QByteArrayView page(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
-    static PageLayout layout;
+    PageLayout& layout = layouts[choice];
     layout.LoadFromString(page, width);
     if (layout.Nlinks < 0 || layout.Nlinks > PageLayout::maxHotspots)
         InvariantBroken("hot spots beyond the table", layout.Nlinks);

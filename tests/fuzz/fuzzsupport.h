@@ -9,7 +9,9 @@
 #include "data/scramble.h"
 #include "data/textfields.h"
 #include "data/viewstate.h"
+#include "pages/pagepicture.h"
 #include "platform/messagebox.h"
+#include "platform/picture.h"
 #include "platform/randomgenerator.h"
 
 #include <QByteArray>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -41,14 +44,16 @@ public:
     std::mt19937 engine{1};
 };
 
-// Pictures and fonts need a GUI application object; made once per process.
-inline void MakeApplicationOnce() {
+// Pictures and fonts need a GUI application object, windows one for widgets; made once per
+// process.
+template <class Application = QGuiApplication>
+void MakeApplicationOnce() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
+    static Application* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return new Application(argc, argv);
     }();
     (void)app;
 }
@@ -72,13 +77,78 @@ inline const std::vector<EmbeddedFile>& TestAtlasFiles() {
     return files;
 }
 
-// The test atlas with file key's content replaced by plain (stored scrambled, as shipped).
-inline void UseTestAtlasWith(std::string_view key, QByteArray plain) {
-    fileStore.embeddedFiles = TestAtlasFiles();
-    ScrambleBytes(plain);
-    for (EmbeddedFile& f : fileStore.embeddedFiles) {
-        if (f.key == QByteArrayView(key.data(), qsizetype(key.size()))) f.stored = plain;
+// An atlas file of the test atlas and the text that replaces it.
+struct ReplacedFile {
+    std::string_view key;
+    QByteArray text;
+};
+
+// Between the files of an input that replaces more than one.
+inline constexpr std::string_view fileSeparator = "\x1e#\x1e";
+
+// Fills of the atlas's lists need files far larger than the inputs that mutate well: in a file's
+// text, "\x1e*N\x1e" repeats the text before it (back to the previous such mark) N times, with
+// every "\x1d" in it replaced by the repetition's number from 1. A file grows to `largest` bytes
+// at most: 1 MB holds every list past its capacity, and a larger file takes seconds to load, which
+// libFuzzer would spend on it.
+inline constexpr std::string_view repeatMark = "\x1e*";
+
+inline QByteArray ExpandRepeats(QByteArrayView text, qsizetype largest) {
+    QByteArray out;
+    qsizetype from = 0;
+    const QByteArrayView mark(repeatMark.data(), qsizetype(repeatMark.size()));
+    while (from < text.size()) {
+        const qsizetype at = text.indexOf(mark, from);
+        const qsizetype close = at < 0 ? -1 : text.indexOf('\x1e', at + mark.size());
+        if (close < 0) break;
+        const QByteArrayView unit = text.sliced(from, at - from);
+        bool ok = false;
+        const qint64 count = text.sliced(at + mark.size(), close - at - mark.size()).toLongLong(&ok);
+        if (!ok) out += text.sliced(from, close + 1 - from);  // no count: kept as it stands
+        for (qint64 n = 1; ok && n <= count && out.size() <= largest; ++n)
+            out += unit.toByteArray().replace('\x1d', QByteArray::number(n));
+        from = close + 1;
     }
+    out += text.sliced(from);
+    out.truncate(largest);
+    return out;
+}
+
+// The files an input replaces: a byte choosing the file (its value modulo the number of files)
+// and the file's text, then for each further file the separator, its byte and its text.
+inline std::vector<ReplacedFile> FilesOfInput(const std::uint8_t* data, std::size_t size,
+                                              qsizetype largest = qsizetype(1) << 20) {
+    std::vector<ReplacedFile> files;
+    const QByteArrayView input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView separator(fileSeparator.data(), qsizetype(fileSeparator.size()));
+    for (qsizetype from = 0; from < input.size();) {
+        qsizetype end = input.indexOf(separator, from);
+        if (end < 0) end = input.size();
+        const QByteArrayView part = input.sliced(from, end - from);
+        if (!part.isEmpty())
+            files.push_back({fuzzedFileKeys[std::uint8_t(part[0]) % fuzzedFileKeys.size()],
+                             ExpandRepeats(part.sliced(1), largest)});
+        from = end + separator.size();
+    }
+    return files;
+}
+
+// The test atlas with the files replaced by their plain texts (stored scrambled, as shipped).
+inline void UseTestAtlasWith(std::vector<ReplacedFile> files) {
+    fileStore.embeddedFiles = TestAtlasFiles();
+    for (ReplacedFile& r : files) {
+        ScrambleBytes(r.text);
+        for (EmbeddedFile& f : fileStore.embeddedFiles) {
+            if (f.key == QByteArrayView(r.key.data(), qsizetype(r.key.size()))) f.stored = r.text;
+        }
+    }
+}
+
+// Page pictures of at most 1024 rows, as a very wide viewer has them, unless one pixel wide:
+// filling the 16300 rows of a full one for every page would set the pace, and rows below the
+// first thousand are drawn alike.
+inline std::unique_ptr<Picture> ShortPagePicture(int width, int height, Color fill) {
+    return width > 1 && height > 1024 ? nullptr : TryMakePicture(width, height, fill);
 }
 
 template <typename T>
@@ -117,6 +187,14 @@ inline void ClearAtlasTables() {
 // A table added to AtlasTables must be cleared above too.
 static_assert(sizeof(AtlasTables) == 33 * sizeof(Table<int, 1>));
 
+// What an input loaded let go of again, so that an input allocates no more than it frees: where
+// it does, libFuzzer looks for leaks after it, which costs more than the input.
+inline void ForgetInput() {
+    ClearAtlasTables();
+    fileStore.embeddedFiles = TestAtlasFiles();
+    fileStore.dataText.clear();
+}
+
 // Loads in the start-up's order into cleared tables.
 inline void LoadFreshAtlas(RandomGenerator& rng) {
     ClearAtlasTables();
@@ -139,13 +217,14 @@ inline void LoadFreshAtlas(RandomGenerator& rng) {
 }
 
 // Every slot of the change index holds only well-formed tokens: a known two-letter code, an
-// argument without blanks, one blank after each.
-inline void CheckTimelineTokens() {
+// argument without blanks, one blank after each. Not instrumented for coverage, as ClearTable.
+__attribute__((no_sanitize("coverage"))) inline void CheckTimelineTokens() {
     static constexpr std::array<std::string_view, 17> codes = {"bi", "bo", "bs", "bk", "bu", "bd",
                                                                "pi", "po", "pc", "ni", "no", "ei",
                                                                "eo", "cc", "zc", "hd", "ha"};
-    for (qint64 slot = 0; slot <= atlas.timeline.upperBound; ++slot) {
-        const QByteArray& text = atlas.timeline[slot];
+    qint64 slot = -1;
+    for (const QByteArray& text : atlas.timeline) {
+        ++slot;
         if (text.isEmpty()) continue;
         if (!text.endsWith(' ')) InvariantBroken("a slot not ended by a blank", slot);
         ForEachPiece(QByteArrayView(text).chopped(1), [&](QByteArrayView piece) {

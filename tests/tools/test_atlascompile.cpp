@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -162,28 +164,75 @@ TEST_F(AtlasCompileTest, SplitCutsACellAlongItsLineAndKeepsEdgesShared) {
     EXPECT_FALSE(g.borders.empty());
 }
 
-TEST_F(AtlasCompileTest, LinesThatCannotCutAreRefused) {
+TEST_F(AtlasCompileTest, SplitsThatCannotBeMadeAreRefused) {
     struct Case {
         const char* name;
-        const char* line;
+        const char* splits;
         const char* expected;
     };
     const Case cases[] = {
-        {"ends inside the cell", "51.0 14.93; 50.0 14.93", "both its ends must lie outside"},
-        {"misses the cell", "51.0 10.0; 49.0 10.0", "does not cut Land/West in two"},
-        {"unknown cell", nullptr, "no cell \"Land/North\""},
+        {"ends inside the cell", "split Land/West | 51.0 14.93; 50.0 14.93 | a 50.0 14.5 | b\n",
+         "both its ends must lie outside"},
+        {"misses the cell", "split Land/West | 51.0 10.0; 49.0 10.0 | a 50.0 14.5 | b\n",
+         "does not cut Land/West in two"},
+        {"unknown cell", "split Land/North | 51.0 14.9; 49.0 14.9 | a 50.0 14.5 | b\n",
+         "no cell \"Land/North\""},
+        // A part is split once, into names that no other part of its cell has, after its cell.
+        {"a part split twice",
+         "split Land/West | 51.5 14.0; 48.5 14.0 | a 50.0 13.0 | b\n"
+         "split Land/West:b | 50.0 13.8; 50.0 15.2 | c 50.5 14.5 | b\n"
+         "split Land/West:b | 49.5 13.8; 49.5 15.2 | d 49.2 14.5 | b\n",
+         "splits/t.txt:3: Land/West:b is split twice"},
+        {"a name another part has",
+         "split Land/West | 51.5 14.0; 48.5 14.0 | a 50.0 13.0 | b\n"
+         "split Land/West:b | 50.0 13.8; 50.0 15.2 | a 50.5 14.5 | c\n",
+         "splits/t.txt:2: Land/West has a part named a or c already"},
+        {"a part before its cell is split",
+         "split Land/West:b | 50.0 13.8; 50.0 15.2 | c 50.5 14.5 | b\n", "no cell \"Land/West:b\""},
+        {"a part of a part named", "split Land/West:b:c | 50.0 13.8; 50.0 15.2 | d 50.5 14.5 | e\n",
+         "a split names one cell as Country/Name or a part of one"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(QStringLiteral("splits/t.txt"),
-              c.line ? "split Land/West | " + QByteArray(c.line) + " | a 50.0 14.5 | b\n"
-                     : QByteArray("split Land/North | 51.0 14.9; 49.0 14.9 | a 50.0 14.5 | b\n"));
+        Write(QStringLiteral("splits/t.txt"), c.splits);
         Write(QStringLiteral("polities/t.txt"), polities);
         Write(QStringLiteral("history/t.txt"), "1000.0 | KING | Land; Isles\n");
         const HistoryCells h = Read(Land());
         EXPECT_TRUE(h.errors.join(QLatin1Char('\n')).contains(QLatin1String(c.expected)))
             << h.errors.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_F(AtlasCompileTest, APartIsSplitOnceMoreAndItsPiecesTakeTheNewNames) {
+    // West is cut north-south at 14 E; its east strip again at 50 N, by a line from the west
+    // part into East. The south piece keeps the name east and alone the statements on it.
+    Write(QStringLiteral("splits/t.txt"),
+          "split Land/West | 51.5 14.0; 48.5 14.0 | west 50.0 13.0 | east\n"
+          "split Land/West:east | 50.0 13.8; 50.0 15.2 | north 50.5 14.5 | east\n");
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land; Isles\n1200.0 | DUKE | Land/West:east\n"
+          "1300.0 | ISLE | Land/West:north\n");
+    const HistoryCells h = Read(Land());
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(h.cells.size(), 5u);
+    double area = 0;
+    std::map<QByteArray, OwnerHistory> owners;
+    std::map<QByteArray, double> middleY;
+    for (std::size_t c = 0; c < h.cells.size(); ++c) {
+        if (h.cells[c].name != "West") continue;
+        owners[h.cells[c].part] = h.ownership.history[c];
+        for (const auto& polygon : h.cells[c].polygons)
+            area += SignedArea(polygon.front());
+        const Ring& ring = h.cells[c].polygons.front().front();
+        for (IntPoint p : ring)
+            middleY[h.cells[c].part] += double(p.y) / double(ring.size());
+    }
+    EXPECT_DOUBLE_EQ(area, double(side) * side);
+    EXPECT_EQ(owners["west"], (OwnerHistory{{10000, 0}}));
+    EXPECT_EQ(owners["east"], (OwnerHistory{{10000, 0}, {12000, 1}}));
+    EXPECT_EQ(owners["north"], (OwnerHistory{{10000, 0}, {13000, 2}}));
+    EXPECT_LT(middleY["north"], middleY["east"]);  // y runs downward
 }
 
 TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
@@ -258,6 +307,42 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     for (const PlaceRecord& p : build.content.places)
         labelled = labelled || (p.text[1] == "König]reich" && p.evodata.startsWith("i10000"));
     EXPECT_TRUE(labelled);
+}
+
+// A sliver in a lake gets no seed: where the seed missed it at a coarse scale it could land on
+// the lake, which an area fill does not stop. The same sliver in the sea gets one.
+TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West\n"
+          "1000.0 | DUKE | Land/East\n"
+          "1000.0 | ISLE | Isles\n");
+    std::vector<Cell> land = Land();
+    Ring lake = Square(originX - 800, originY - 300, 600, 600);
+    std::reverse(lake.begin(), lake.end());
+    land[0].polygons[0].push_back(lake);
+    const Ring inLake = Square(originX - 700, originY - 6, 400, 12);
+    land[0].polygons.push_back({inLake});
+    const Ring inSea = Square(originX - 1000, originY + 2500, 400, 12);
+    land[2].polygons.push_back({inSea});
+    HistoryCells h = Read(std::move(land));
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    const auto seeded = [&](const Ring& ring) {
+        for (const AreaSeeds& a : build.content.seeds.areas) {
+            for (const Seed& s : a.seeds) {
+                if (InsideRings({ring}, s.x, s.y)) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(seeded(inLake));
+    EXPECT_TRUE(seeded(inSea));
+    // The lake is water with a seed of its own.
+    EXPECT_TRUE(std::any_of(build.content.seeds.water.begin(), build.content.seeds.water.end(),
+                            [](const Seed& s) { return s.size < 0; }));
 }
 
 // Owners that never change: the borders still go single and double as the middle one's overlord

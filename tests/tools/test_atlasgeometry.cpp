@@ -138,8 +138,14 @@ TEST(SeedPlacer, SeedsKeepTheirDistanceFromEveryLineAtTheScalesWhereTheyAreUsed)
     for (std::size_t p = 0; p < plan.areas.size(); ++p) {
         ASSERT_FALSE(plan.areas[p].seeds.empty()) << p;
         for (const Seed& s : plan.areas[p].seeds) {
-            // Used when scale x size > threshold: then the seed lies margin pixels off every line.
-            EXPECT_GE(lines.Distance(s.x, s.y, 1e9) * areaThreshold / s.size, seedMarginPixels);
+            // Used when scale x size > threshold: then the seed lies margin pixels off every line,
+            // a seed of size 1 on land too thin for that (under 30 units deep) a pixel.
+            const double depth = lines.Distance(s.x, s.y, 1e9);
+            EXPECT_GE(depth * areaThreshold / s.size,
+                      depth < seedMarginPixels / areaThreshold ? 1.0 : seedMarginPixels);
+            if (depth < seedMarginPixels / areaThreshold) {
+                EXPECT_EQ(s.size, 1);
+            }
             EXPECT_TRUE(InsideRings(cells[p].polygons[0], s.x, s.y) ||
                         (p == 0 && InsideRings(cells[2].polygons[0], s.x, s.y)));
         }

@@ -42,7 +42,7 @@ TextSources Sources() {
         {"sites/a.txt",
          "site PRAGUE | 50.08 14.42 | 20 | Prague | Prag | Πράγα\n"
          "site VIENNA | 48.21 16.37 | 25 | Vienna | Wien | Βιέννη\n"
-         "en: Capital of <b>Austria</b>.\nde: Hauptstadt Österreichs.\nel: Πρωτεύουσα.\n"},
+         "en: Capital of <b>Austria.</b>\nde: Hauptstadt Österreichs.\nel: Πρωτεύουσα.\n"},
         {"people/a.txt",
          "person 1316.4 | 1378.9 | PRAGUE | Charles IV | Karl IV. | Κάρολος Δ΄\n"
          "en: Emperor.\nde: Kaiser.\nel: Αυτοκράτορας.\n"},
@@ -71,8 +71,8 @@ TextSources WithPages() {
             sources[folder + QString::fromUtf8(atlas.yearPage[year])] +=
                 "<a name=\"" + QByteArray::number(year * 10) + "\">" + QByteArray::number(year);
         }
-        sources[folder + "t150.htm"] += "<a href=\"t151.htm#10820\">on</a>";
-        sources[folder + "t155.htm"] += "<a href=\"qz:14534&vr=1\">Iberia</a>";
+        sources[folder + "t150.htm"] += " <a href=\"t151.htm#10820\">on</a>";
+        sources[folder + "t155.htm"] += " <a href=\"qz:14534&vr=1\">Iberia</a>";
         sources[folder + "help.htm"] = "<a name=home><img src=\"zmroll.png\">";
     }
     return sources;
@@ -218,6 +218,21 @@ TEST(AtlasTexts, RefusesBrokenSources) {
         {"no region title", replace("regions.txt", "title |", "#"), "one \"title\" line, not 0"},
         {"a Greek page missing", [](TextSources& s) { s.erase("pages/el/t170.htm"); },
          "pages/el/t170.htm: missing"},
+        {"a person's last date at the atlas's end", replace("people/a.txt", "1378.9", "2003.0"),
+         "people/a.txt:1: a last date of 2003.0"},
+        {"two headlines in one tenth",
+         [](TextSources& s) { s["headlines/a.txt"] += "1453.4 | Second | Zweite | Δεύτερη\n"; },
+         "headlines/a.txt:2: a second headline at 1453.4 would replace the one of "
+         "headlines/a.txt:1"},
+        {"a comma after a closing tag",
+         replace("sites/a.txt", "<b>Austria.</b>", "<b>Austria</b>, a"),
+         "sites/a.txt:2: \"en:\" joins \"</b>,\""},
+        {"a parenthesis before a link",
+         [](TextSources& s) { s["pages/de/t160.htm"] += " (<a href=\"qz:17000\">1700</a>)"; },
+         "pages/de/t160.htm:1: joins \"(<a href\""},
+        {"a year after the atlas's end",
+         [](TextSources& s) { s["pages/el/t176.htm"] += "<a name=\"20040\">"; },
+         "pages/el/t176.htm: anchor 20040 lies beyond the atlas's end"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -265,6 +280,148 @@ TEST(AtlasTexts, PagesResolveTheirLinksAndAnchors) {
             EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
             EXPECT_EQ(files["el/t150.htm"], sources["pages/el/t150.htm"]);
         }
+    }
+}
+
+// Sound sources (an empty problem) compile without one; others name the problem expected.
+void ExpectProblem(const QStringList& problems, const char* problem) {
+    if (*problem) {
+        EXPECT_TRUE(problems.join('\n').contains(QString::fromUtf8(problem)))
+            << problems.join('\n').toStdString();
+    } else {
+        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    }
+}
+
+// A map link added to a page in all three languages.
+void AddMapLink(TextSources& sources, const char* page, const char* target, const char* words) {
+    for (const char* language : {"en", "de", "el"}) {
+        sources[QStringLiteral("pages/%1/%2").arg(QLatin1String(language), QLatin1String(page))] +=
+            QByteArray(" <a href=\"") + target + "\">" + words + "</a>";
+    }
+}
+
+TEST(AtlasTexts, HeadlinesAndMapLinksMeetTheirEventsPagesAndRegions) {
+    using Edit = std::function<void(TextSources&)>;
+    const auto link = [](const char* page, const char* target, const char* words) -> Edit {
+        return [=](TextSources& s) { AddMapLink(s, page, target, words); };
+    };
+    const auto headline = [](const char* line) -> Edit {
+        return [=](TextSources& s) { s["headlines/a.txt"] += QByteArray(line) + "\n"; };
+    };
+    const struct {
+        const char* name;
+        Edit edit;
+        const char* problem;  // empty: sound
+    } rows[] = {
+        {"a link on the tenth of its event", link("t159.htm", "qz:16837", "Vienna"), ""},
+        {"a link a tenth before its event", link("t159.htm", "qz:16836", "Vienna"),
+         "pages/en/t159.htm:1: link \"Vienna\" at 1683.6 lands outside its event Siege of Vienna "
+         "(1683.7)"},
+        {"a link a tenth after its event", link("t159.htm", "qz:16838", "Vienna"),
+         "lands outside its event"},
+        {"a link that names the event", link("t159.htm", "qz:16830", "the siege of Vienna"),
+         "lands outside its event"},
+        {"a link on a year number", link("t159.htm", "qz:16830", "1683"), ""},
+        {"a word that holds a place's name", link("t159.htm", "qz:16830", "Viennas"), ""},
+        {"a link that names an event but not its site",
+         [](TextSources& s) {
+             s["events/a.txt"] +=
+                 "event 1683.5 | 1699.1 | PRAGUE | Great Turkish War | Großer Türkenkrieg | "
+                 "Μεγάλος Τουρκικός Πόλεμος\nen: War.\nde: Krieg.\nel: Πόλεμος.\n";
+             AddMapLink(s, "t159.htm", "qz:16834", "the great Turkish war");
+         },
+         "link \"the great Turkish war\" at 1683.4 lands outside its event Great Turkish War "
+         "(1683.5–1699.1)"},
+        {"a headline on the tenth of its event", headline("1683.7 | Vienna holds | Wien | Βιέννη"),
+         ""},
+        {"a headline a tenth after its event", headline("1683.8 | Vienna holds | Wien | Βιέννη"),
+         ""},
+        {"a headline a tenth before its event",
+         headline("1683.6 | Vienna besieged | Wien | Βιέννη"),
+         "headlines/a.txt:2: headline \"Vienna besieged\" at 1683.6 comes before its event "
+         "Siege of Vienna (1683.7)"},
+        {"a link that turns the narrative to the next page", link("t155.htm", "qz:14735", "x"),
+         "pages/en/t155.htm:1: link \"x\" at 1473.5 turns the narrative to t156.htm, the page of "
+         "1474; a link meant to lead there names it: \"t156.htm?qz:14735\""},
+        {"a link marked as leading to the next page", link("t155.htm", "t156.htm?qz:14735", "x"),
+         ""},
+        {"a link marked for a page it does not lead to", link("t155.htm", "t157.htm?qz:14735", "x"),
+         "link \"x\" names t157.htm, but at 1473.5 the narrative shows t156.htm"},
+        {"a narrative move to the page of another year",
+         [](TextSources& s) { s["narrative.txt"] += "1473.5 | t155.htm | 14730\n"; },
+         "narrative.txt:2: 1473.5 moves the narrative to t155.htm, but a jump to that date shows "
+         "t156.htm, the page of 1474"},
+        {"another language with other map links",
+         [](TextSources& s) { s["pages/de/t155.htm"].replace("qz:14534", "qz:14533"); },
+         "pages/de/t155.htm: map link 1 is \"qz:14533&vr=1\" where pages/en/t155.htm has "
+         "\"qz:14534&vr=1\""},
+        {"a place shown in a region that holds it", link("t159.htm", "qz:16837&vr=2", "Vienna"),
+         ""},
+        {"a place shown in a region that does not hold it",
+         link("t159.htm", "qz:16837&vr=1", "Vienna."),
+         "link \"Vienna.\" shows region 1 (Iberia), whose box does not hold Vienna"},
+        {"a treaty named for a place outside the region",
+         link("t159.htm", "qz:16837&vr=1", "Peace of Vienna"), ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextSources sources = WithPages();
+        sources["regions.txt"] += "region | 51.0 12.0 47.0 18.0 | Danube | Donau | Δούναβης\n";
+        row.edit(sources);
+        std::map<QString, QByteArray> files = BuilderFiles();
+        QStringList problems;
+        CompileTexts(sources, 2, files, problems);
+        ExpectProblem(problems, row.problem);
+    }
+}
+
+TEST(AtlasTexts, HeadlinesAndMapLinksComeOnOrAfterTheChangeTheyTell) {
+    // Prague changes hands at 1400.0 and again at 1400.2; the map knows no other place.
+    const PlaceOwners owners = [](double lat, double lon) {
+        return lat == 50.08 && lon == 14.42
+                   ? std::vector<std::pair<int, int>>{{10000, 1}, {14000, 2}, {14002, 3}}
+                   : std::vector<std::pair<int, int>>{};
+    };
+    const struct {
+        const char* name;
+        const char* target;
+        const char* headline;
+        const char* problem;  // empty: sound
+    } rows[] = {
+        {"a link on the change", "qz:14000", nullptr, ""},
+        {"a link after the change", "qz:14003", nullptr, ""},
+        {"a link a tenth before the change", "qz:13999", nullptr,
+         "pages/en/t154.htm:1: link \"Prague\" at 1399.9 comes before Prague changes hands at "
+         "1400.0"},
+        {"a link half a year before the change", "qz:13995", nullptr, "comes before Prague"},
+        {"a link more than half a year before the change", "qz:13994", nullptr, ""},
+        {"a headline a tenth before the change", nullptr, "1399.9 | Prague taken | Prag | Πράγα",
+         "headlines/a.txt:2: headline \"Prague taken\" at 1399.9 comes before Prague changes "
+         "hands at 1400.0"},
+        {"a headline that tells of an event of its date", nullptr,
+         "1399.9 | Prague taken | Prag | Πράγα", ""},
+        {"a land, whose centre says little of it", "qz:13999", nullptr, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextSources sources = WithPages();
+        const bool land = QByteArray(row.name).contains("a land");
+        if (land) {
+            sources["sites/a.txt"] +=
+                "site BOHEMIA | 50.08 14.42 | 200 | Bohemia | Böhmen | Βοημία\n";
+        }
+        if (row.target) AddMapLink(sources, "t154.htm", row.target, land ? "Bohemia" : "Prague");
+        if (row.headline) sources["headlines/a.txt"] += QByteArray(row.headline) + "\n";
+        if (QByteArray(row.name).contains("an event of its date")) {
+            sources["events/a.txt"] +=
+                "event 1399.9 | 1399.9 | PRAGUE | Taking of Prague | Prag | Πράγα\n"
+                "en: Taken.\nde: Genommen.\nel: Πάρθηκε.\n";
+        }
+        std::map<QString, QByteArray> files = BuilderFiles();
+        QStringList problems;
+        CompileTexts(sources, 2, files, problems, owners);
+        ExpectProblem(problems, row.problem);
     }
 }
 

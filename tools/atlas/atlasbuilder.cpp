@@ -8,6 +8,7 @@
 #include "conicprojection.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <cstdint>
 #include <set>
@@ -55,13 +56,14 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
     build.summary
         << QStringLiteral(
                "areas %1 with %2 seeds (%3 on ringed islands, %4 added to parts, %5 of "
-               "them thin), %6 parts covered by their outline")
+               "them thin), %6 parts covered by their outline, %7 thin ones by a lake unseeded")
                .arg(counts.areas)
                .arg(seeds)
                .arg(islands)
                .arg(counts.parts.added)
                .arg(counts.parts.thin)
                .arg(counts.parts.outlineOnly)
+               .arg(counts.parts.byLake)
         << QStringLiteral("borders %1 with %2 points, at most %3 drawn at once")
                .arg(counts.borders)
                .arg(borderPoints)
@@ -95,6 +97,17 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
 }  // namespace
 
 namespace {
+
+// The index of the cell under a point (degrees), or -1.
+int CellAt(const HistoryCells& history, double lat, double lon) {
+    const MapPoint m = ProjectToMap(lon, lat);
+    for (std::size_t c = 0; c < history.cells.size(); ++c) {
+        for (const auto& rings : history.cells[c].polygons) {
+            if (InsideRings(rings, m.x, m.y)) return int(c);
+        }
+    }
+    return -1;
+}
 
 // Cells held by nobody whose every neighbour is held by one polity, with the first date of it:
 // a hole in a realm is most often a statement that is missing.
@@ -173,10 +186,42 @@ void MakeHistoryCells(std::vector<Cell> cells, std::vector<std::pair<QByteArray,
     if (history.errors.isEmpty()) history.notes = EnclosedUnheldLand(history);
 }
 
-bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
-                      QString& error) {
+namespace {
+
+bool ReadFile(const QString& path, QByteArray& bytes, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
+// The lakes of the shore file less those that lakes.txt of the sources leaves out, cut out of
+// the cells.
+bool CutSourceLakes(const QString& shores, const QString& atlasFolder, HistoryCells& history,
+                    QString& error) {
+    QByteArray text, leave;
+    if (!ReadFile(shores, text, error)) return false;
+    if (QFile::exists(atlasFolder + QStringLiteral("/lakes.txt")) &&
+        !ReadFile(atlasFolder + QStringLiteral("/lakes.txt"), leave, error)) {
+        return false;
+    }
+    const std::vector<ShoreRing> rings = ReadShoreRings(text, history.lakes.open);
+    const std::vector<LakeLeftOut> leftOut = ReadLakesLeftOut(leave, history.errors);
+    const std::vector<Lake> lakes =
+        MakeLakes(rings, atlasFrame, leftOut, history.lakes, history.errors);
+    CutLakes(lakes, history.cells, history.lakes);
+    return true;
+}
+
+}  // namespace
+
+bool ReadHistoryCells(const AtlasSourceFiles& source, const QString& atlasFolder,
+                      HistoryCells& history, QString& error) {
     std::vector<SourceRegion> regions;
-    if (!ReadSourceRegions(source, sourceBox, regions, error)) return false;
+    if (!ReadSourceRegions(source.regions, sourceBox, regions, error)) return false;
     std::vector<std::pair<QByteArray, QByteArray>> known;
     for (const SourceRegion& r : regions) {
         Cell named;
@@ -188,7 +233,7 @@ bool ReadHistoryCells(const QString& source, const QString& atlasFolder, History
     std::vector<Polity> countries;
     MakeHistoryCells(MakeCells(regions, atlasFrame, countries), std::move(known), atlasFolder,
                      history);
-    return true;
+    return CutSourceLakes(source.shores, atlasFolder, history, error);
 }
 
 QStringList SourceSummary(const HistoryCells& history) {
@@ -208,6 +253,16 @@ QStringList SourceSummary(const HistoryCells& history) {
                 .arg(history.cells.size())
                 .arg(held)
                 .arg(changing),
+            QStringLiteral("lakes %1 of %2 km² or more: %3 left out by the sources, %4 open to "
+                           "the sea already, %5 cut out of the land with %6 islands; %7 pieces "
+                           "of the shore file close nowhere")
+                .arg(history.lakes.read)
+                .arg(smallestLake)
+                .arg(history.lakes.leftOut)
+                .arg(history.lakes.coastal)
+                .arg(history.lakes.cut)
+                .arg(history.lakes.islands)
+                .arg(history.lakes.open),
             QStringLiteral("errors %1").arg(history.errors.size())};
 }
 
@@ -236,15 +291,20 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
         // The sites of the texts follow the map places, so their place numbers come after them.
         int mapPlaceCount = 0;
         MapPlacesOnly(build.files[QStringLiteral("en/places.mit")], mapPlaceCount);
-        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems);
+        const HistoryCells& h = build.history;
+        const PlaceOwners owners = [&h](double lat, double lon) {
+            const int c = CellAt(h, lat, lon);
+            return c < 0 ? OwnerHistory() : h.ownership.history[std::size_t(c)];
+        };
+        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems, owners);
     }
     build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);
     Count(build, counts, timer.elapsed());
 }
 
-bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
-                AtlasBuild& build, QString& error, bool lenient) {
+bool BuildAtlas(const AtlasSourceFiles& source, const QString& atlasFolder,
+                const QString& resources, AtlasBuild& build, QString& error, bool lenient) {
     HistoryCells history;
     if (!ReadHistoryCells(source, atlasFolder, history, error)) return false;
     CompileAtlas(history, resources, build, atlasFrame, lenient,
@@ -259,19 +319,13 @@ namespace {
 
 // The cell under a point and its owner at a date code (-1 none, -2 no owner, -3 no cell).
 std::pair<const Cell*, int> OwnerAt(const HistoryCells& history, int code, double lat, double lon) {
-    const MapPoint m = ProjectToMap(lon, lat);
-    for (std::size_t c = 0; c < history.cells.size(); ++c) {
-        const Cell& cell = history.cells[c];
-        for (const auto& rings : cell.polygons) {
-            if (!InsideRings(rings, m.x, m.y)) continue;
-            int owner = -2;
-            for (const auto& [from, polity] : history.ownership.history[c]) {
-                if (from <= code) owner = polity;
-            }
-            return {&cell, owner};
-        }
+    const int c = CellAt(history, lat, lon);
+    if (c < 0) return {nullptr, -3};
+    int owner = -2;
+    for (const auto& [from, polity] : history.ownership.history[std::size_t(c)]) {
+        if (from <= code) owner = polity;
     }
-    return {nullptr, -3};
+    return {&history.cells[std::size_t(c)], owner};
 }
 
 }  // namespace

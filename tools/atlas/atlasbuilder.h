@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atlasfiles.h"
+#include "atlaslakes.h"
 #include "atlassources.h"
 
 #include <QString>
@@ -31,11 +32,19 @@ struct HistoryCells {
     Ownership ownership;
     QStringList errors;  // of the sources, the splits and the ownership
     QStringList notes;   // what looks like a slip: land held by nobody inside one polity
+    LakeCounts lakes;
 };
 
-// Reads the geography and the history sources of atlasFolder and checks them.
-bool ReadHistoryCells(const QString& source, const QString& atlasFolder, HistoryCells& history,
-                      QString& error);
+// The source of the atlas: Natural Earth's GeoPackage and GSHHG's lake shores (see fetch.sh).
+struct AtlasSourceFiles {
+    QString regions;
+    QString shores;
+};
+
+// Reads the geography and the history sources of atlasFolder and checks them; the lakes are cut
+// out of the cells after the splits.
+bool ReadHistoryCells(const AtlasSourceFiles& source, const QString& atlasFolder,
+                      HistoryCells& history, QString& error);
 
 // The same from cells that are already made (the tests give hand-made ones): splits them and
 // resolves the ownership.
@@ -58,8 +67,9 @@ struct AtlasBuild {
 // cannot be read; problems of the sources are in build.problems.
 // With lenient, problems of the sources do not stop the compile (cells without an owner are held
 // by nobody), so that a render shows the sources as they stand; such files are never written.
-bool BuildAtlas(const QString& source, const QString& atlasFolder, const QString& resources,
-                AtlasBuild& build, QString& error, bool lenient = false);
+bool BuildAtlas(const AtlasSourceFiles& source, const QString& atlasFolder,
+                const QString& resources, AtlasBuild& build, QString& error,
+                bool lenient = false);
 
 // Compiles cells and sources that are already read (the tests give hand-made ones), with the
 // texts of textsFolder when one is named.

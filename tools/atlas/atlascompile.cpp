@@ -466,6 +466,26 @@ DeepestUnit DeepestUnitPoint(const std::vector<const std::vector<Ring>*>& rings,
     return best;
 }
 
+// Whether the point lies in a lake (on an island in it) or a lake's shore comes within radius.
+bool NearLake(const AtlasGeometry& geometry, IntPoint p, double radius) {
+    for (const CoastLine& c : geometry.coasts) {
+        if (c.type != 'L') continue;
+        if (InsideRings({Ring(c.path.begin(), c.path.end() - 1)}, p.x, p.y)) return true;
+        for (std::size_t i = 0; i + 1 < c.path.size(); ++i) {
+            const IntPoint a = c.path[i], b = c.path[i + 1];
+            if (std::min(a.x, b.x) > p.x + radius || std::max(a.x, b.x) < p.x - radius ||
+                std::min(a.y, b.y) > p.y + radius || std::max(a.y, b.y) < p.y - radius) {
+                continue;
+            }
+            const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+            const double t =
+                len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+            if (std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)) < radius) return true;
+        }
+    }
+    return false;
+}
+
 // Every separate part of an area (its polygons joined where they share an edge) needs a seed of
 // its own, or a change of colour would leave it in the colour before. The seed placer misses
 // some; each gets one at its deepest whole point, of the size that keeps it 1.5 pixels off the
@@ -541,6 +561,12 @@ PartSeeding SeedEveryPart(const std::vector<Cell>& cells, const AtlasGeometry& g
                                 .arg(Str(cell.country), Str(cell.name))
                                 .arg(best.at.x)
                                 .arg(best.at.y);
+                continue;
+            }
+            // A thin part in a lake or by one gets none: where its seed missed the part at a
+            // coarse scale it could land on the lake, which an area fill does not stop.
+            if (best.depth < thinLandDepth && NearLake(geometry, best.at, thinLandDepth)) {
+                ++counts.byLake;
                 continue;
             }
             const int size = std::max(1, int(std::floor(best.depth / safeDepth)));

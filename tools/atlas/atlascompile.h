@@ -20,6 +20,7 @@ struct PartSeeding {
     std::size_t added = 0;
     std::size_t thin = 0;         // of those, seeds less than 1.5 pixels off a line at scale 0.05
     std::size_t outlineOnly = 0;  // parts that their outline covers at every scale
+    std::size_t byLake = 0;       // thin parts in or by a lake, left without a seed
 };
 
 struct CompileCounts {

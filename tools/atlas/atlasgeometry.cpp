@@ -18,7 +18,8 @@ bool Less(IntPoint a, IntPoint b) {
     return a.x != b.x ? a.x < b.x : a.y < b.y;
 }
 
-// Drops repeated points and spikes (a, b, a), which rounding leaves where a sliver collapses.
+}  // namespace
+
 void CleanRing(Ring& ring) {
     bool changed = true;
     while (changed && ring.size() >= 2) {
@@ -52,6 +53,8 @@ void CleanRing(Ring& ring) {
     if (ring.size() < 3) ring.clear();
 }
 
+namespace {
+
 // The point where segment a-b crosses the line coordinate == value along the given axis.
 IntPoint Crossing(IntPoint a, IntPoint b, bool alongX, int value) {
     if (Less(b, a)) std::swap(a, b);
@@ -78,12 +81,6 @@ Ring ClipEdge(const Ring& ring, bool alongX, int value, bool keepBelow) {
         if (ina != inb) out.push_back(Crossing(a, b, alongX, value));
     }
     return out;
-}
-
-double Turn(IntPoint from, IntPoint at, IntPoint to) {
-    const double ax = at.x - from.x, ay = at.y - from.y;
-    const double bx = to.x - at.x, by = to.y - at.y;
-    return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
 }
 
 double PathArea(const std::vector<IntPoint>& path) {
@@ -239,7 +236,7 @@ std::vector<std::vector<int>> DirectedChains(const std::vector<DirectedEdge>& ed
             for (std::size_t candidate : out[v]) {
                 if (used[candidate]) continue;
                 const double t =
-                    Turn(points[edges[e].from], points[v], points[edges[candidate].to]);
+                    TurnAngle(points[edges[e].from], points[v], points[edges[candidate].to]);
                 if (t > bestTurn) {
                     bestTurn = t;
                     best = candidate;
@@ -267,6 +264,12 @@ std::vector<std::vector<int>> DirectedChains(const std::vector<DirectedEdge>& ed
 }
 
 }  // namespace
+
+double TurnAngle(IntPoint from, IntPoint at, IntPoint to) {
+    const double ax = at.x - from.x, ay = at.y - from.y;
+    const double bx = to.x - at.x, by = to.y - at.y;
+    return std::atan2(ax * by - ay * bx, ax * bx + ay * by);
+}
 
 double SignedArea(const Ring& ring) {
     double sum = 0;

@@ -73,6 +73,14 @@ Ring ClipRing(const Ring& ring, const FrameBox& frame);
 
 double SignedArea(const Ring& ring);
 
+// Drops repeated points and spikes (a, b, a), which rounding leaves where a sliver collapses; a
+// ring of less than three points is emptied.
+void CleanRing(Ring& ring);
+
+// The angle (radians, -pi..pi) by which the way from..at turns at at toward to; positive to the
+// left as the coasts turn.
+double TurnAngle(IntPoint from, IntPoint at, IntPoint to);
+
 // Finds coasts (edges used by one cell) and borders (edges shared by cells of two polities) and
 // simplifies each line to within tolerance map units, keeping every junction.
 AtlasGeometry BuildAtlasGeometry(const std::vector<Cell>& cells, const FrameBox& frame,

@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -62,13 +63,15 @@ QByteArray PngBytes(const QImage& image) {
 }  // namespace
 
 QImage RenderOverviewPicture(int colorScheme) {
-    // Drawn finer and averaged down, so that small lands and lines keep their share of a pixel.
-    // Overview pixel (0, 0) is map point (unvux(0), unvuy(0)), one pixel per overviewUnits.
+    // Drawn finer and averaged down, so that small lands and lines keep their share of a pixel;
+    // drawn at the scale across and stretched down to the overview's pixels, which span fewer map
+    // units down than across. Overview pixel (0, 0) is map point (unvux(0), unvuy(0)).
     const MapPlacement placement{double(unvux(0)), double(unvuy(0)), 0.0, 0.0,
-                                 overviewFineness / overviewUnits};
+                                 overviewFineness / overviewUnitsX};
     constexpr int fine = overviewSize * overviewFineness;
+    const int fineHeight = int(std::lround(fine * overviewUnitsY / overviewUnitsX));
     QImage image =
-        RenderLoadedAtlas(overviewDate, placement, fine, fine, {colorScheme, false})
+        RenderLoadedAtlas(overviewDate, placement, fine, fineHeight, {colorScheme, false})
             .scaled(overviewSize, overviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32);
     // Beyond the atlas's frame lies nothing: a neutral gray, set apart from land and sea.

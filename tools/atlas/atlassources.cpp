@@ -212,8 +212,10 @@ void ReadSplitLine(AtlasSources& s, const SourcePlace& at, const QByteArray& lin
         return;
     }
     d.cell = f[0];
-    if (!d.cell.contains('/') || d.cell.contains(':') || d.cell.startsWith('@')) {
-        Fail(s, at, QStringLiteral("a split names one cell as Country/Name"));
+    if (!d.cell.contains('/') || d.cell.count(':') > 1 || d.cell.endsWith(':') ||
+        d.cell.startsWith('@')) {
+        Fail(s, at, QStringLiteral("a split names one cell as Country/Name or a part of one as "
+                                   "Country/Name:part"));
         return;
     }
     for (const QByteArray& p : f[1].split(';')) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -174,33 +175,56 @@ bool SplitPolygon(const std::vector<Ring>& polygon, const std::vector<MapPoint>&
     return true;
 }
 
+namespace {
+
+// The cells that a split names (every piece of a cell whose name two cells share), or none when
+// it names nothing to split; the problems go to errors. A part (Name:part) may be split again,
+// once: its pieces take the new part names, which no other part of its cell has.
+std::vector<std::size_t> SplitTargets(const SplitDef& split, const std::vector<Cell>& cells,
+                                      const std::vector<std::pair<QByteArray, QByteArray>>& known,
+                                      std::set<QByteArray>& done, QStringList& errors) {
+    const qsizetype slash = split.cell.indexOf('/');
+    const QByteArray country = split.cell.left(slash), name = split.cell.mid(slash + 1);
+    const QByteArray whole = name.left(name.indexOf(':'));
+    std::vector<std::size_t> targets;
+    bool splitBefore = !done.insert(split.cell).second, nameTaken = false, present = false;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c].country != country) continue;
+        const QByteArray selector = CellSelectorName(cells[c]);
+        if (selector == name) targets.push_back(c);
+        const bool ofWhole = selector.startsWith(whole + ':');
+        present = present || selector == whole || ofWhole;
+        splitBefore = splitBefore || (name == whole && ofWhole);
+        nameTaken = nameTaken || (selector != name && ofWhole &&
+                                  (cells[c].part == split.first || cells[c].part == split.second));
+    }
+    const auto fail = [&](const QString& m) { errors << split.where.Text() + ": " + m; };
+    const bool cutAway =
+        !present && std::find(known.begin(), known.end(), std::pair{country, whole}) != known.end();
+    if (splitBefore) {
+        fail(QStringLiteral("%1 is split twice").arg(QString::fromUtf8(split.cell)));
+    } else if (nameTaken) {
+        fail(QStringLiteral("%1/%2 has a part named %3 or %4 already")
+                 .arg(QString::fromUtf8(country), QString::fromUtf8(whole),
+                      QString::fromUtf8(split.first), QString::fromUtf8(split.second)));
+    } else if (targets.empty() && !cutAway) {
+        fail(QStringLiteral("no cell \"%1\"").arg(QString::fromUtf8(split.cell)));
+    } else {
+        return targets;
+    }
+    return {};
+}
+
+}  // namespace
+
 void ApplySplits(const std::vector<SplitDef>& splits, std::vector<Cell>& cells,
                  const std::vector<std::pair<QByteArray, QByteArray>>& known, QStringList& errors) {
     std::vector<EdgeInsert> inserted;
+    std::set<QByteArray> done;
     for (const SplitDef& split : splits) {
         const auto fail = [&](const QString& m) { errors << split.where.Text() + ": " + m; };
-        const qsizetype slash = split.cell.indexOf('/');
-        const QByteArray country = split.cell.left(slash), name = split.cell.mid(slash + 1);
-        std::vector<std::size_t> targets;
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].country == country && CellSelectorName(cells[c]) == name)
-                targets.push_back(c);
-        }
-        if (targets.empty()) {
-            const bool cutAway =
-                std::find(known.begin(), known.end(), std::pair{country, name}) != known.end();
-            bool splitBefore = false;
-            for (const Cell& c : cells) {
-                splitBefore = splitBefore || (c.country == country && !c.part.isEmpty() &&
-                                              CellSelectorName(c).startsWith(name + ':'));
-            }
-            if (splitBefore) {
-                fail(QStringLiteral("%1 is split twice").arg(QString::fromUtf8(split.cell)));
-            } else if (!cutAway) {
-                fail(QStringLiteral("no cell \"%1\"").arg(QString::fromUtf8(split.cell)));
-            }
-            continue;
-        }
+        const std::vector<std::size_t> targets = SplitTargets(split, cells, known, done, errors);
+        if (targets.empty()) continue;
         std::vector<MapPoint> line;
         for (const GeoPoint& g : split.line)
             line.push_back(ProjectToMap(g.lon, g.lat));

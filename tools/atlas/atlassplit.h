@@ -11,9 +11,10 @@
 
 // Cuts each named cell in two along its split line (degrees, projected like the cells): every
 // polygon of the cell that the line crosses twice is cut, the others go to the side they lie on.
-// The new points are also put into the edges of the neighbouring cells, so that edges stay
-// shared. Problems go to errors as "file:line: message"; a split of a cell that the frame cut
-// away (known) is ignored.
+// A part of a split cell (Name:part) may be split again, once, after its cell; its pieces take
+// the new part names, which no other part of the cell may have. The new points are also put into
+// the edges of the neighbouring cells, so that edges stay shared. Problems go to errors as
+// "file:line: message"; a split of a cell that the frame cut away (known) is ignored.
 void ApplySplits(const std::vector<SplitDef>& splits, std::vector<Cell>& cells,
                  const std::vector<std::pair<QByteArray, QByteArray>>& known, QStringList& errors);
 

@@ -1,7 +1,9 @@
 #include "atlastexts.h"
 
+#include "atlasdatedtexts.h"
 #include "atlasgeometry.h"
 #include "atlasloadcheck.h"
+#include "atlastextrecords.h"
 #include "conicprojection.h"
 
 #include "data/atlastables.h"
@@ -22,10 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int languageCount = 3;
-constexpr const char* languageCodes[languageCount] = {"en", "de", "el"};
-using Words = std::array<QString, languageCount>;
 
 constexpr int atlasFirstDate = 10000;  // 1000.0
 constexpr int atlasLastDate = 20030;   // 2003.0
@@ -61,74 +59,6 @@ int Capacity(qint64 upperBound) {
     return int(double(upperBound) * capacityShare);
 }
 
-struct Origin {
-    QString file;
-    int line = 0;
-    QString Where() const { return file + QLatin1Char(':') + QString::number(line); }
-};
-
-struct Site {
-    Origin at;
-    QString id;
-    double lat = 0, lon = 0, halfWidth = 0;
-    Words names, descriptors;
-};
-
-// A person or an event.
-struct DatedRecord {
-    Origin at;
-    int date1 = 0, date2 = 0;
-    QString site;
-    Words names, descriptors;
-};
-
-struct City {
-    Origin at;
-    int date1 = 0, date2 = 0;
-    double lat = 0, lon = 0;
-    Words names, descriptors;
-};
-
-struct Headline {
-    Origin at;
-    int date = 0;
-    Words texts;
-};
-
-struct Region {
-    Origin at;
-    double north = 0, west = 0, south = 0, east = 0;
-    Words names;
-};
-
-struct Message {
-    Origin at;
-    int number = 0;
-    Words texts;
-};
-
-struct NarrativeMove {
-    Origin at;
-    int date = 0;
-    int page = 0;
-    QString anchor;
-};
-
-struct Texts {
-    // Deques: the descriptor lines that follow a record are filed through a reference to it.
-    std::deque<Site> sites;
-    std::deque<DatedRecord> people, events;
-    std::deque<City> cities;
-    std::vector<Headline> headlines;
-    std::vector<Region> titles, regions;
-    std::vector<Message> messages;
-    std::vector<NarrativeMove> narrative;
-    std::map<QString, QByteArray> pages;  // "en/t150.htm"
-    std::vector<Origin> describedAt;      // where each record with descriptors begins
-    std::vector<const Words*> described;
-    std::vector<bool> descriptorRequired;
-};
-
 QList<QByteArray> SplitLines(const QByteArray& text) {
     QList<QByteArray> lines = text.split('\n');
     for (QByteArray& l : lines) {
@@ -146,7 +76,7 @@ void Line(QByteArray& text, const QString& line) {
 // Reads the source files into Texts, each line checked on its own.
 class SourceReader {
 public:
-    SourceReader(Texts& texts, QStringList& problems) : texts(texts), problems(problems) {}
+    SourceReader(TextRecords& texts, QStringList& problems) : texts(texts), problems(problems) {}
 
     void ReadFile(const QString& path, const QByteArray& bytes) {
         at = {path, 0};
@@ -331,6 +261,12 @@ private:
         if (!FieldCount(fields, 6) || !DatePair(fields[0], fields[1], r.date1, r.date2)) return;
         r.site = fields[2];
         if (!Names(fields, 3, r.names, "name")) return;
+        if (&into == &texts.people && r.date2 == atlasLastDate) {
+            Problem(QStringLiteral(
+                "a last date of 2003.0, the atlas's end, reads as a death in 2003: give the "
+                "date of death, or 2100.0 (an open end) for a person still living"));
+            return;
+        }
         into.push_back(r);
         Describe(into.back().descriptors, true);
     }
@@ -425,7 +361,7 @@ private:
         }
     }
 
-    Texts& texts;
+    TextRecords& texts;
     QStringList& problems;
     Origin at;
     Words* descriptors = nullptr;
@@ -444,6 +380,29 @@ bool Tags(const QString& text, QStringList& tags) {
     }
 }
 
+// The page viewer puts a blank after every word, also before and after a tag: a character joined
+// to a text style or link tag shows apart from its word ("Paris ," or "( 1099"). Such
+// punctuation goes inside the tag. Each fault with its offset in the text.
+std::vector<std::pair<qsizetype, QString>> JoinedTags(const QString& text) {
+    static const QRegularExpression joined(
+        QStringLiteral("</(?:a|b|i|u|big|small|sup|sx)>[^\\s<]|"
+                       "[^\\s>]<(?:a\\s+href|b>|i>|u>|big>|small>|sup>|sx>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<std::pair<qsizetype, QString>> faults;
+    for (QRegularExpressionMatchIterator it = joined.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        faults.emplace_back(m.capturedStart(), m.captured());
+    }
+    return faults;
+}
+
+QString JoinedTagFault(const QString& joined) {
+    return QStringLiteral(
+               "joins \"%1\": the viewer shows a blank between a tag and the text next to "
+               "it; punctuation goes inside the tag")
+        .arg(joined);
+}
+
 void CheckDescriptor(const QString& where, const char* language, const QString& text,
                      QStringList& problems) {
     static const QRegularExpression entity(QStringLiteral("&#?[A-Za-z0-9]+;"));
@@ -459,9 +418,11 @@ void CheckDescriptor(const QString& where, const char* language, const QString& 
         }
     }
     if (text.contains(entity)) problems << prefix + QStringLiteral("has a character entity");
+    for (const auto& [at, joined] : JoinedTags(text))
+        problems << prefix + JoinedTagFault(joined);
 }
 
-void CheckDescriptors(const Texts& texts, QStringList& problems) {
+void CheckDescriptors(const TextRecords& texts, QStringList& problems) {
     for (std::size_t r = 0; r < texts.described.size(); ++r) {
         const Words& d = *texts.described[r];
         const QString where = texts.describedAt[r].Where();
@@ -523,7 +484,7 @@ void CheckCapacity(const char* what, std::size_t count, qint64 upperBound, QStri
     }
 }
 
-void CheckReferences(const Texts& texts, int mapPlaceCount, QStringList& problems) {
+void CheckReferences(const TextRecords& texts, int mapPlaceCount, QStringList& problems) {
     std::map<QString, const Site*> sites;
     for (const Site& s : texts.sites) {
         if (!sites.emplace(s.id, &s).second) {
@@ -574,13 +535,23 @@ void CheckReferences(const Texts& texts, int mapPlaceCount, QStringList& problem
                         .arg(decltype(atlas.regionNames)::upperBound - 1);
     }
     if (texts.narrative.empty()) problems << QStringLiteral("texts: no narrative moves yet");
+    std::map<int, const Headline*> headlineOfTenth;
+    for (const Headline& h : texts.headlines) {
+        const auto [first, added] = headlineOfTenth.emplace(h.date, &h);
+        if (added) continue;
+        problems << h.at.Where() + QStringLiteral(
+                                       ": a second headline at %1 would replace the one of %2 at "
+                                       "once; the later event moves on, or both share one line")
+                                       .arg(h.date / 10.0, 0, 'f', 1)
+                                       .arg(first->second->at.Where());
+    }
     if (texts.titles.size() != 1) {
         problems
             << QStringLiteral("regions.txt: one \"title\" line, not %1").arg(texts.titles.size());
     }
 }
 
-void CheckMessages(const Texts& texts, QStringList& problems) {
+void CheckMessages(const TextRecords& texts, QStringList& problems) {
     std::set<int> numbers;
     for (const Message& m : texts.messages) {
         if (!numbers.insert(m.number).second) {
@@ -683,9 +654,25 @@ void CheckPageLinks(const QString& path, const PageMarks& marks,
     }
 }
 
+// No word joined to a tag, and no year beyond the atlas's end.
+void CheckPageText(const QString& path, const QString& text, const PageMarks& marks,
+                   QStringList& problems) {
+    for (const auto& [at, joined] : JoinedTags(text)) {
+        problems << QStringLiteral("pages/%1:%2: ").arg(path).arg(text.left(at).count('\n') + 1) +
+                        JoinedTagFault(joined);
+    }
+    static const QRegularExpression dateCode(QStringLiteral("^\\d{5}$"));
+    for (const QString& anchor : marks.anchors) {
+        if (dateCode.match(anchor).hasMatch() && anchor.toInt() > atlasLastDate) {
+            problems << QStringLiteral("pages/%1: anchor %2 lies beyond the atlas's end, 2003.0")
+                            .arg(path, anchor);
+        }
+    }
+}
+
 // The narrative pages and the help page: all in every language, an anchor for every year a
 // page covers, within the viewer's capacities, and every link and picture resolving.
-void CheckPages(const Texts& texts, QStringList& problems) {
+void CheckPages(const TextRecords& texts, QStringList& problems) {
     std::map<QString, PageMarks> pages;
     for (std::string_view key : shippedFileKeys) {
         const QString path = QString::fromLatin1(key.data(), qsizetype(key.size()))
@@ -696,7 +683,9 @@ void CheckPages(const Texts& texts, QStringList& problems) {
             problems << QStringLiteral("pages/%1: missing").arg(path);
             continue;
         }
-        const PageMarks& marks = pages[path] = ReadPageMarks(QString::fromUtf8(page->second));
+        const QString text = QString::fromUtf8(page->second);
+        const PageMarks& marks = pages[path] = ReadPageMarks(text);
+        CheckPageText(path, text, marks, problems);
         if (marks.anchorCount > pageAnchorCapacity || marks.links.size() > pageLinkCapacity) {
             problems << QStringLiteral(
                             "pages/%1: %2 anchors and %3 links, more than the viewer's %4 and %5")
@@ -743,7 +732,7 @@ QString Code(int code) {
 }
 
 // The sites after the map places, the header counting the map places.
-void AppendSites(const Texts& texts, int mapPlaceCount, std::size_t w, QByteArray& places) {
+void AppendSites(const TextRecords& texts, int mapPlaceCount, std::size_t w, QByteArray& places) {
     places = "places " + QByteArray::number(mapPlaceCount) + "\r\n" +
              places.mid(places.indexOf('\n') + 1);
     int number = mapPlaceCount;
@@ -758,7 +747,7 @@ void AppendSites(const Texts& texts, int mapPlaceCount, std::size_t w, QByteArra
     }
 }
 
-void WritePeopleEventsCities(const Texts& texts, const std::map<QString, int>& placeOfSite,
+void WritePeopleEventsCities(const TextRecords& texts, const std::map<QString, int>& placeOfSite,
                              std::size_t w, const QString& folder,
                              std::map<QString, QByteArray>& files) {
     QByteArray people, events, cities;
@@ -790,7 +779,7 @@ void WritePeopleEventsCities(const Texts& texts, const std::map<QString, int>& p
     files[folder + QStringLiteral("cities.mit")] = cities;
 }
 
-void WriteHeadlinesRegionsMessages(const Texts& texts, std::size_t w, const QString& folder,
+void WriteHeadlinesRegionsMessages(const TextRecords& texts, std::size_t w, const QString& folder,
                                    std::map<QString, QByteArray>& files) {
     QByteArray headlines, regions, messages;
     int k = 0;
@@ -820,7 +809,8 @@ void WriteHeadlinesRegionsMessages(const Texts& texts, std::size_t w, const QStr
     files[folder + QStringLiteral("saecstr.mit")] = messages;
 }
 
-void WriteTables(const Texts& texts, int mapPlaceCount, std::map<QString, QByteArray>& files) {
+void WriteTables(const TextRecords& texts, int mapPlaceCount,
+                 std::map<QString, QByteArray>& files) {
     std::map<QString, int> placeOfSite;
     for (std::size_t i = 0; i < texts.sites.size(); ++i) {
         placeOfSite[texts.sites[i].id] = mapPlaceCount + int(i) + 1;
@@ -878,8 +868,9 @@ TextSources ReadTextSources(const QString& textsFolder) {
 }
 
 void CompileTexts(const TextSources& sources, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems) {
-    Texts texts;
+                  std::map<QString, QByteArray>& files, QStringList& problems,
+                  const PlaceOwners& owners) {
+    TextRecords texts;
     const qsizetype before = problems.size();
     SourceReader reader(texts, problems);
     for (const auto& [path, bytes] : sources) {
@@ -902,12 +893,14 @@ void CompileTexts(const TextSources& sources, int mapPlaceCount,
     CheckDescriptors(texts, problems);
     CheckMessages(texts, problems);
     CheckPages(texts, problems);
+    CheckDatedTexts(texts, owners, problems);
     if (problems.size() == before) WriteTables(texts, mapPlaceCount, files);
 }
 
 void AddTextFiles(const QString& textsFolder, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems) {
-    CompileTexts(ReadTextSources(textsFolder), mapPlaceCount, files, problems);
+                  std::map<QString, QByteArray>& files, QStringList& problems,
+                  const PlaceOwners& owners) {
+    CompileTexts(ReadTextSources(textsFolder), mapPlaceCount, files, problems, owners);
 }
 
 QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "atlasdatedtexts.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,12 +19,16 @@ TextSources ReadTextSources(const QString& textsFolder);
 // all three), head1.txt and hta1.txt, and the pages when the sources hold them. The sites are
 // appended to each language's places.mit in files, which holds mapPlaceCount map places.
 // Whatever is wrong goes to problems as "file:line: what"; files is changed only when nothing is.
+// With owners, the headlines and map links are also checked against who holds the places they
+// name.
 void CompileTexts(const TextSources& sources, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems);
+                  std::map<QString, QByteArray>& files, QStringList& problems,
+                  const PlaceOwners& owners = {});
 
 // The builder's entry point: the sources of textsFolder compiled into files.
 void AddTextFiles(const QString& textsFolder, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems);
+                  std::map<QString, QByteArray>& files, QStringList& problems,
+                  const PlaceOwners& owners = {});
 
 // A places.mit as the builder wrote it, before any sites: those that an earlier compilation
 // appended are cut off, as its header counts the map places.

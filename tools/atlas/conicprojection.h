@@ -11,6 +11,6 @@ struct MapPoint {
 MapPoint ProjectToMap(double lon, double lat);
 
 // The map point of (15 E, 50 N), chosen so that Prague lies at (10500, 12000), the centre of the
-// program's first view, and the region within the overview's -1826..39674 by -2158..39342.
+// program's first view.
 inline constexpr double projectionOriginX = 10735;
 inline constexpr double projectionOriginY = 12058;

@@ -12,13 +12,17 @@
 //                                    for DATE, reads "DATE LAT LON" lines from standard input
 //   atlas checkpoints FILE           fails when a "DATE LAT LON ID" line of the file does not
 //                                    hold; exit code 77 when the source is not cached
+//   atlas unfilled                   lists the patches of land and water that no seed fills in
+//                                    the view of every region at every zoom entry
 //   atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] [--language en|de|el]
 //                                    renders the map of a fresh build with the program's engine
-// Every command takes [--source gpkg] [--atlas folder].
+// Every command takes [--source gpkg] [--shores lakes.txt] [--atlas folder].
 
 #include "atlasbuilder.h"
+#include "atlasloadcheck.h"
 #include "atlasrender.h"
 #include "atlastexts.h"
+#include "atlasunfilled.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,9 +49,10 @@ int Usage() {
                  "       atlas texts\n"
                  "       atlas checkpoints FILE\n"
                  "       atlas query DATE LAT LON | atlas query -\n"
+                 "       atlas unfilled\n"
                  "       atlas render DATE OUT.png [--box x1 y1 x2 y2] [--size WxH] "
                  "[--language en|de|el]\n"
-                 "       each with [--source gpkg] [--atlas folder]\n");
+                 "       each with [--source gpkg] [--shores lakes.txt] [--atlas folder]\n");
     return 2;
 }
 
@@ -164,22 +169,43 @@ int Render(const AtlasBuild& build, const QString& resources, QStringList args) 
     return 0;
 }
 
+int Unfilled(const AtlasBuild& build, const QString& resources) {
+    if (!build.problems.isEmpty() || build.files.empty()) {
+        for (const QString& p : build.problems)
+            Error(p);
+        return 1;
+    }
+    const QStringList problems = LoadForLanguage(build.files, resources, "en");
+    for (const QString& p : problems)
+        Error(p);
+    if (!problems.isEmpty()) return 1;
+    const std::vector<UnfilledPatch> patches = FindUnfilledPatches(build.history.cells, atlasFrame, 800, 600);
+    for (const QString& line : UnfilledPatchLines(patches))
+        Print(line);
+    Print(QStringLiteral("%1 unfilled patches").arg(patches.size()));
+    return patches.empty() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     // Text on a picture needs the GUI application; it draws off screen. The build and its check
     // draw the pictures of "im".
     const std::string_view first = argc > 1 ? argv[1] : "";
-    const bool render = first == "render" || first == "build" || first == "check";
+    const bool render =
+        first == "render" || first == "build" || first == "check" || first == "unfilled";
     if (render && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = render ? std::make_unique<QGuiApplication>(argc, argv)
                                                    : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = app->arguments().mid(1);
-    QString source = QStringLiteral(ATLAS_DEFAULT_SOURCE);
+    AtlasSourceFiles source{QStringLiteral(ATLAS_DEFAULT_SOURCE),
+                            QStringLiteral(ATLAS_DEFAULT_SHORES)};
     QString out = QStringLiteral(ATLAS_DEFAULT_RESOURCES);
     QString atlasFolder = QStringLiteral(ATLAS_DEFAULT_SOURCES);
     for (qsizetype i = 0; i + 1 < args.size();) {
         if (args[i] == QLatin1String("--source")) {
-            source = args[i + 1];
+            source.regions = args[i + 1];
+        } else if (args[i] == QLatin1String("--shores")) {
+            source.shores = args[i + 1];
         } else if (args[i] == QLatin1String("--out")) {
             out = args[i + 1];
         } else if (args[i] == QLatin1String("--atlas")) {
@@ -193,8 +219,9 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) return Usage();
     const QString command = args.front();
     if (command == QLatin1String("texts")) return CompileTextsAlone(atlasFolder, out);
-    if (!QFileInfo::exists(source)) {
-        Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh").arg(source));
+    if (!QFileInfo::exists(source.regions) || !QFileInfo::exists(source.shores)) {
+        Error(QStringLiteral("source %1 is not cached; run tools/atlas/fetch.sh")
+                  .arg(QFileInfo::exists(source.regions) ? source.shores : source.regions));
         return command == QLatin1String("check") || command == QLatin1String("checkpoints")
                    ? skipped
                    : 1;
@@ -234,6 +261,7 @@ int main(int argc, char** argv) {
         Error(error);
         return 1;
     }
+    if (command == QLatin1String("unfilled")) return Unfilled(build, out);
     if (command == QLatin1String("render")) {
         // The problems of the compile itself; those of the sources are atlas sources' to tell.
         for (qsizetype i = build.history.errors.size(); i < build.problems.size(); ++i)

@@ -21,21 +21,17 @@ int SizeFor(double depth, double threshold) {
     return int(std::floor(std::min(depth, largestDepth) * threshold / seedMarginPixels));
 }
 
+// A seed too shallow for a size of its own gets the smallest size where it lies deep enough.
+int SizeOrThin(double depth, double threshold, double thinDepth) {
+    const int size = SizeFor(depth, threshold);
+    return size < 1 && depth >= thinDepth ? 1 : size;
+}
+
 struct PolygonRef {
     const std::vector<Ring>* rings;
     int polity;
     FrameBox box;  // of the outer ring
 };
-
-FrameBox BoxOf(const Ring& ring) {
-    FrameBox b{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
-               std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
-    for (IntPoint p : ring) {
-        b.x1 = std::min(b.x1, p.x), b.y1 = std::min(b.y1, p.y);
-        b.x2 = std::max(b.x2, p.x), b.y2 = std::max(b.y2, p.y);
-    }
-    return b;
-}
 
 // For a grid of the given spacing over the frame, the polygon that holds each grid point or -1.
 std::vector<int> RasterOwners(const std::vector<PolygonRef>& polygons, const FrameBox& frame,
@@ -107,6 +103,16 @@ Deepest DeepestPoint(const std::vector<Ring>& rings, const LineIndex& lines, Rej
 }
 
 }  // namespace
+
+FrameBox BoxOf(const Ring& ring) {
+    FrameBox b{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+               std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (IntPoint p : ring) {
+        b.x1 = std::min(b.x1, p.x), b.y1 = std::min(b.y1, p.y);
+        b.x2 = std::max(b.x2, p.x), b.y2 = std::max(b.y2, p.y);
+    }
+    return b;
+}
 
 bool InsideRings(const std::vector<Ring>& rings, double x, double y) {
     bool inside = false;
@@ -221,7 +227,7 @@ std::vector<PolygonRef> CollectPolygons(const std::vector<Cell>& cells, SeedPlan
 
 // A seed when the point lies deep enough; the deepest point offered is the label.
 bool Offer(AreaSeeds& area, IntPoint at, double depth) {
-    const int size = SizeFor(depth, areaThreshold);
+    const int size = SizeOrThin(depth, areaThreshold, thinLandDepth);
     if (size >= 1) area.seeds.push_back({at.x, at.y, size});
     if (depth > area.labelDepth) {
         area.label = at;
@@ -415,7 +421,7 @@ void CoverRaster(const SeedRaster& r, bool water, const SeedCoverage& c, double 
 void PlaceLandSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& lines,
                     const SeedRaster& raster, const SeedCoverage& coverage, SeedPlan& plan) {
     std::vector<char> seeded(polygons.size(), 0);
-    CoverRaster(raster, false, coverage, seedMarginPixels / areaThreshold,
+    CoverRaster(raster, false, coverage, thinLandDepth,
                 [&](IntPoint at, std::size_t i) {
                     const int p = raster.owner[i];
                     if (!Offer(plan.areas[std::size_t(polygons[std::size_t(p)].polity)], at,
@@ -580,21 +586,25 @@ void PlaceWaterSeeds(const std::vector<PolygonRef>& polygons, const LineIndex& l
                      SeedPlan& plan) {
     const std::vector<std::vector<Ring>>& lakes = lakeSet.rings;
     std::vector<char> lakeSeeded(lakes.size(), 0);
-    CoverRaster(
-        raster, true, coverage, seedMarginPixels / waterThreshold, [&](IntPoint at, std::size_t) {
-            const int size = SizeFor(lines.Distance(at.x, at.y, largestDepth), waterThreshold);
-            if (size < 1) return false;
-            const std::size_t lake = lakeSet.Holding(at.x, at.y);
-            if (lake < lakes.size()) lakeSeeded[lake] = 1;
-            plan.water.push_back({at.x, at.y, lake < lakes.size() ? -size : size});
-            return true;
-        });
+    // Narrow lakes get thin seeds along them; the sea's narrow reaches are too many for the
+    // table of water seeds.
+    CoverRaster(raster, true, coverage, thinWaterDepth, [&](IntPoint at, std::size_t) {
+        const double depth = lines.Distance(at.x, at.y, largestDepth);
+        if (depth < thinWaterDepth) return false;
+        const std::size_t lake = lakeSet.Holding(at.x, at.y);
+        const int size = lake < lakes.size() ? SizeOrThin(depth, waterThreshold, thinWaterDepth)
+                                             : SizeFor(depth, waterThreshold);
+        if (size < 1) return false;
+        if (lake < lakes.size()) lakeSeeded[lake] = 1;
+        plan.water.push_back({at.x, at.y, lake < lakes.size() ? -size : size});
+        return true;
+    });
     for (std::size_t lake = 0; lake < lakes.size(); ++lake) {
         if (lakeSeeded[lake]) continue;
         // An island in the lake is land, however deep it lies.
         const Deepest d =
             DeepestPoint(lakes[lake], lines, [&](int x, int y) { return OnLand(polygons, x, y); });
-        const int size = d.depth >= 0 ? SizeFor(d.depth, waterThreshold) : 0;
+        const int size = d.depth >= 0 ? SizeOrThin(d.depth, waterThreshold, thinWaterDepth) : 0;
         if (size >= 1) plan.water.push_back({d.at.x, d.at.y, -size});
     }
 }

@@ -59,6 +59,12 @@ struct SeedPlan {
 inline constexpr double seedMarginPixels = 1.5;
 inline constexpr double areaThreshold = 0.05;
 inline constexpr double waterThreshold = 0.1;
+// Land too thin for a seed that keeps seedMarginPixels (a peninsula behind a neck), and a lake or
+// closed reach of water without a seed (a narrow lake), get seeds of size 1 where they lie this
+// deep (map units): a pixel off every line at every scale where such a seed is used, so that it
+// never lands across a line.
+inline constexpr double thinLandDepth = 1 / areaThreshold;
+inline constexpr double thinWaterDepth = 1 / waterThreshold;
 // A polity without a safe seed gets a stray one when its deepest point lies this far in.
 inline constexpr double strayDepth = 8;
 // An island too small for a seed that keeps its distance gets one at its deepest point all the
@@ -91,3 +97,6 @@ SeedPlan PlaceSeeds(const std::vector<Cell>& cells, std::size_t polityCount,
                     const AtlasGeometry& geometry, const SeedSpacing& spacing);
 
 bool InsideRings(const std::vector<Ring>& rings, double x, double y);
+
+// The box of a ring.
+FrameBox BoxOf(const Ring& ring);
