@@ -1,5 +1,6 @@
 #include "data/filestore.h"
 
+#include "data/filemessages.h"
 #include "data/packedfiles.h"
 #include "data/scramble.h"
 #include "platform/messagebox.h"
@@ -11,6 +12,8 @@ FileStore fileStore;
 namespace {
 
 constexpr qsizetype shortestStoredFile = 10;
+constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
+constexpr QByteArrayView lineEnd = "\r\n";
 
 const QByteArray* FindEmbeddedFile(QByteArrayView key) {
     for (const EmbeddedFile& file : fileStore.embeddedFiles) {
@@ -28,6 +31,35 @@ void Descramble(QByteArray& bytes) {
         if (i > s.scrambleKeyLength) i = 1;
         p[j] = char((quint8(p[j]) ^ s.scrambleKey[i]) & 0xFF);
     }
+}
+
+// Error 1 names the file in words, never its bytes, which are still scrambled.
+void TellUnreadable(const QByteArray& key, const QByteArray* stored) {
+    FileStore& s = fileStore;
+    if (s.quietReaders > 0 || s.unreadableFiles.contains(key)) return;
+    s.unreadableFiles.append(key);
+    const QString name = QString::fromUtf8(key);
+    const QString words =
+        stored ? FileMessage(FileMessageEntry::shortFile).arg(name, QString::number(stored->size()))
+               : FileMessage(FileMessageEntry::missingFile).arg(name);
+    ShowMessage(QStringLiteral("Error 1: ") + words);
+}
+
+// Far fewer lines read than the file has: more line ends left unread than passed. A file read to
+// its end is not searched again, which keeps a sound start-up as fast as it was.
+bool ReadInPart() {
+    const FileStore& s = fileStore;
+    if (!s.dataText.endsWith(lineEnd) || s.recordsLost) return true;
+    if (s.dataPos == -1) return false;
+    const QByteArrayView unread = QByteArrayView(s.dataText).sliced(s.dataPos + 1);
+    return s.separatorsPassed < unread.count('\n');
+}
+
+void JudgeReadFile() {
+    FileStore& s = fileStore;
+    if (s.readingKey.isEmpty()) return;
+    if (ReadInPart() && !s.damagedFiles.contains(s.readingKey)) s.damagedFiles.append(s.readingKey);
+    s.readingKey.clear();
 }
 
 }  // namespace
@@ -59,13 +91,20 @@ void OpenData(QByteArrayView name, QByteArrayView folder) {
     if (!key.isEmpty()) key.append('\\');
     key.append(name);
 
+    FileStore& s = fileStore;
     const QByteArray* stored = FindEmbeddedFile(key);
-    fileStore.dataText = stored ? *stored : QByteArray();
-    if (fileStore.dataText.size() < shortestStoredFile) {
-        ShowMessage(QStringLiteral("Error 1: ") + QString::fromUtf8(fileStore.dataText));
+    s.dataText = stored ? *stored : QByteArray();
+    s.readingKey.clear();
+    if (s.dataText.size() < shortestStoredFile) {
+        TellUnreadable(key, stored);
         return;
     }
-    Descramble(fileStore.dataText);
+    Descramble(s.dataText);
+    // An editor's mark of UTF-8, not a part of the first line.
+    if (s.dataText.startsWith(byteOrderMark)) s.dataText.remove(0, byteOrderMark.size());
+    s.readingKey = key;
+    s.separatorsPassed = 0;
+    s.recordsLost = false;
 }
 
 QByteArray ReadLine() {
@@ -86,6 +125,7 @@ QByteArray ReadLine() {
         return s.dataText.mid(start - 1);
     }
     const qint64 c = found + 1;
+    ++s.separatorsPassed;
     s.dataPos = length < c + 2 ? -1 : c;
     return s.dataText.mid(start - 1, c - start);
 }
@@ -95,8 +135,35 @@ bool AtEnd() {
 }
 
 void CloseData() {
+    JudgeReadFile();
     fileStore.dataPos = -1;
     fileStore.dataText.clear();
+}
+
+void NoteRecordsLost() {
+    fileStore.recordsLost = true;
+}
+
+bool FileFoundDamaged(const QByteArray& key) {
+    const FileStore& s = fileStore;
+    return s.unreadableFiles.contains(key) || s.damagedFiles.contains(key);
+}
+
+void ReportDamagedFiles() {
+    FileStore& s = fileStore;
+    if (s.damagedFilesTold == s.damagedFiles.size()) return;
+    const QByteArrayList names = s.damagedFiles.mid(s.damagedFilesTold);
+    s.damagedFilesTold = s.damagedFiles.size();
+    ShowMessage(
+        FileMessage(FileMessageEntry::damagedFiles).arg(QString::fromUtf8(names.join(", "))));
+}
+
+QuietFileErrors::QuietFileErrors() {
+    ++fileStore.quietReaders;
+}
+
+QuietFileErrors::~QuietFileErrors() {
+    --fileStore.quietReaders;
 }
 
 std::shared_ptr<Picture> LoadEmbeddedPicture(QByteArrayView name) {

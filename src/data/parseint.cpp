@@ -3,11 +3,25 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The decimal number at the start of the trimmed text, with where it ends; nothing when there is
+// none or it is not finite.
+std::optional<std::pair<double, bool>> ReadDecimal(QByteArrayView text) {
+    const QByteArrayView t = text.trimmed();
+    const char* first = t.data();
+    const char* last = first + t.size();
+    if (first != last && *first == '+') ++first;
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, value);
+    if (read.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+    return std::pair{value, read.ptr == last};
 }
 
 }  // namespace
@@ -49,13 +63,14 @@ qint64 ParseInt(QByteArrayView text) {
 }
 
 double ParseDecimal(QByteArrayView text) {
-    const QByteArrayView t = text.trimmed();
-    const char* first = t.data();
-    const char* last = first + t.size();
-    if (first != last && *first == '+') ++first;
-    double value = 0.0;
-    const std::from_chars_result read = std::from_chars(first, last, value);
-    return read.ec == std::errc() && std::isfinite(value) ? value : 0.0;
+    const auto read = ReadDecimal(text);
+    return read ? read->first : 0.0;
+}
+
+std::optional<double> ParseFiniteDecimal(QByteArrayView text) {
+    const auto read = ReadDecimal(text);
+    if (!read || !read->second) return std::nullopt;
+    return read->first;
 }
 
 qint64 DecimalDateCode(QByteArrayView text) {

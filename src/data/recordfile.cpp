@@ -44,7 +44,10 @@ void ReadRecords(const RecordLayout& layout, qint64 firstIndex, qint64 lastIndex
 
 bool ReadRestOfRecord(RecordLines& lines, qsizetype lineCount) {
     while (qsizetype(lines.size()) < lineCount) {
-        if (AtEnd()) return false;
+        if (AtEnd()) {
+            NoteRecordsLost();
+            return false;
+        }
         lines.push_back(ReadLine());
     }
     return true;

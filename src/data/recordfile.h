@@ -26,7 +26,8 @@ using RecordLines = std::vector<QByteArray>;
 using StoreRecord = std::function<void(qint64 index, const RecordLines& lines)>;
 
 // Reads the lines that follow the ones already in lines until the record has lineCount of them.
-// False when the data end first: reading on would start again at the file's first line.
+// False when the data end first, which notes the file as cut short: reading on would start again
+// at the file's first line.
 bool ReadRestOfRecord(RecordLines& lines, qsizetype lineCount);
 
 // Opens name in folder and hands each record to store, numbered from firstIndex up to lastIndex,

@@ -1,7 +1,9 @@
 #include "data/schedules.h"
 
 #include "data/atlastables.h"
+#include "data/atlasvalues.h"
 #include "data/changetokens.h"
+#include "data/filestore.h"
 #include "data/parseint.h"
 #include "data/recordfile.h"
 #include "data/textfields.h"
@@ -85,11 +87,34 @@ void StoreHeadlineEntry(qint64, const RecordLines& lines) {
     AppendToken(code, Token("hd", HeadlineIndex(number)));
 }
 
-void StoreNarrativeEntry(qint64, const RecordLines& lines) {
+// Whether the language has a narrative page. The schedule names one page for many entries in a
+// row: a page is looked up once a run.
+class NarrativePages {
+public:
+    bool Has(QByteArrayView page) {
+        if (page != last) {
+            last = page.toByteArray();
+            found = HasEmbeddedFile(atlasValues.language + "\\t" + last + ".htm");
+        }
+        return found;
+    }
+
+private:
+    QByteArray last;
+    bool found = false;
+};
+
+void StoreNarrativeEntry(const RecordLines& lines, NarrativePages& pages) {
     const qint64 code = ParseInt(BeforeFirst(lines[0], ','));
     const QByteArrayView page = AfterFirst(lines[0], ',').trimmed();
     // A token without a page, or with a blank in it, would hide the rest of its slot.
     if (page.isEmpty() || page.contains(' ')) return;
+    // A page the atlas lacks would be told at every step into its tenth: the schedule is told
+    // as damaged, once.
+    if (!pages.Has(page)) {
+        NoteRecordsLost();
+        return;
+    }
     AppendToken(code, "ha" + page.toByteArray());
 }
 
@@ -131,7 +156,9 @@ void BuildYearPages() {
 }
 
 void LoadNarrativeSchedule() {
-    ReadScheduleFile("hta1.txt", unlimitedLines, StoreNarrativeEntry);
+    NarrativePages pages;
+    ReadScheduleFile("hta1.txt", unlimitedLines,
+                     [&](qint64, const RecordLines& lines) { StoreNarrativeEntry(lines, pages); });
 }
 
 void LoadSchedules() {

@@ -4,10 +4,12 @@
 #include "data/atlasvalues.h"
 #include "data/changetokens.h"
 #include "data/filestore.h"
+#include "data/parseint.h"
 #include "data/recordfile.h"
 #include "data/textfields.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -167,4 +169,18 @@ void LoadLanguageTables() {
     LoadHeadlines();
     LoadCities();
     LoadRegions();
+}
+
+std::optional<zonetype> ReadRegionBox(qint64 n) {
+    if (!atlas.regionBoxes.Contains(n)) return std::nullopt;
+    std::optional<double> corner[4];
+    int read = 0;
+    ForEachPiece(std::as_const(atlas.regionBoxes)[n], [&](QByteArrayView piece) {
+        corner[read++] = ParseFiniteDecimal(piece);
+        return read < 4;
+    });
+    if (!corner[0] || !corner[1] || !corner[2] || !corner[3]) return std::nullopt;
+    const zonetype box{*corner[0], *corner[1], *corner[2], *corner[3]};
+    if (box.x1 == box.x2 || box.y1 == box.y2) return std::nullopt;
+    return box;
 }

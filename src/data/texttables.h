@@ -1,7 +1,11 @@
 #pragma once
 
+#include "data/records.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+
+#include <optional>
 
 // The tables of the user's language, read from the folder that atlasValues.language names. Each
 // loader opens its file, fills its table from index 1 (regions from 0) and closes the reader.
@@ -20,3 +24,8 @@ void LoadRegions();       // "vreg.mit" into regionNames and regionBoxes
 // One line of the message table: trimmed, cut after an optional label ending in "@", and stripped
 // of its first and last character.
 QByteArray MessageEntry(QByteArrayView line);
+
+// The box of region n, corners as written: nothing when n is outside the table, when its text does
+// not begin with four finite numbers between single blanks, or when the box has no area. A box
+// that is not one never moves the view.
+std::optional<zonetype> ReadRegionBox(qint64 n);

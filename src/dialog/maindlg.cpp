@@ -4,6 +4,7 @@
 #include "data/atlasvalues.h"
 #include "data/colourloader.h"
 #include "data/filestore.h"
+#include "data/texttables.h"
 #include "data/viewstate.h"
 #include "dialog/colorschemes.h"
 #include "dialog/mapexport.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -523,12 +525,9 @@ void MainDlg::VuReg_MouseUp() {
 
 void MainDlg::SelectReg_Change() {
     const int n = SelectReg->ListIndex();
-    if (n > 0 && n < atlas.regionBoxes.size()) {
-        const QByteArrayList f = atlas.regionBoxes[n].split(' ');
-        // A box of fewer than four numbers is not a box: nothing to show.
-        if (f.size() >= 4)
-            SetLocation(f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), true);
-    }
+    // An entry that is not a box shows nothing.
+    if (const std::optional<zonetype> box = n > 0 ? ReadRegionBox(n) : std::nullopt)
+        SetLocation(box->x1, box->y1, box->x2, box->y2, true);
     SelectReg->SetListIndex(0);
     SelectReg->update();
 }

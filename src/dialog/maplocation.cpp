@@ -45,8 +45,14 @@ bool BoxFits(double x1, double y1, double x2, double y2, int width, int height) 
 }  // namespace
 
 void FitViewToBox(double x1, double y1, double x2, double y2, int width, int height) {
-    view.viewMapX = (x1 + x2) / 2;
-    view.viewMapY = (y1 + y2) / 2;
+    const double centreX = (x1 + x2) / 2;
+    const double centreY = (y1 + y2) / 2;
+    // A real that is not finite would reach the view, the zoom and the settings file.
+    if (!std::isfinite(centreX) || !std::isfinite(centreY) || !std::isfinite(x2 - x1) ||
+        !std::isfinite(y2 - y1))
+        return;
+    view.viewMapX = centreX;
+    view.viewMapY = centreY;
     // Held inside the table, whatever a settings file or a test left in the limits.
     const qint64 first = std::clamp<qint64>(view.zoomIndexMin, 1, atlas.zoomTable.size() - 1);
     const qint64 last = std::clamp<qint64>(view.zoomIndexMax, first, atlas.zoomTable.size() - 1);

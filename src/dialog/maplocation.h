@@ -20,5 +20,6 @@ qint64 unvuy(qint64 y);
 
 // Centres the view on the box (corners as they come) and takes the first zoomTable entry from
 // zoomIndexMin to zoomIndexMax at which the box lies within 40 pixels of a canvas of width by
-// height, else zoomIndexMax; sets scale and zoomIndex to it. Draws nothing.
+// height, else zoomIndexMax; sets scale and zoomIndex to it. Draws nothing. A box whose corners,
+// centre or size are not finite leaves the view as it is.
 void FitViewToBox(double x1, double y1, double x2, double y2, int width, int height);

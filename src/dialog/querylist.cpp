@@ -3,6 +3,7 @@
 #include "data/atlastables.h"
 #include "data/viewstate.h"
 #include "dialog/maplocation.h"
+#include "engine/clickname.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ void AddCities(std::vector<QStringList>& rows) {
 }  // namespace
 
 QString ShownName(const QByteArray& name) {
-    QByteArray shown = name;
-    shown.replace('^', ' ').replace(']', ' ');
+    QByteArray shown = JoinLabelLines(name);
+    shown.replace('^', ' ');
     return QString::fromUtf8(shown);
 }
 

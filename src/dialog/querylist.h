@@ -14,7 +14,7 @@ enum class QueryKind { Who = 0, Where = 1, When = 2 };
 // that begin with "^" and, except cities, records outside the atlas's date range are left out.
 std::vector<QStringList> QueryRows(int kind);
 
-// The shown name: every "^" and "]" becomes a blank.
+// The shown name: its lines joined (JoinLabelLines), every "^" a blank.
 QString ShownName(const QByteArray& name);
 
 // The principal-dates line of start and end date codes; openEnd follows the start year of an

@@ -3,6 +3,8 @@
 #include "data/atlastables.h"
 #include "engine/samebuffer.h"
 
+#include <QString>
+
 #include <vector>
 
 namespace {
@@ -34,8 +36,23 @@ QByteArray ClickNameText(QByteArrayView name) {
     const qsizetype hidden = text.indexOf('^', 1);
     if (hidden >= 0) text.truncate(hidden);
     if (text.startsWith('^')) text.remove(0, 1);
-    text.replace(']', ' ');
-    return text;
+    return JoinLabelLines(text);
+}
+
+QByteArray JoinLabelLines(QByteArrayView name) {
+    QString text = QString::fromUtf8(name);
+    for (qsizetype i = text.indexOf(QLatin1Char(']')); i >= 0;
+         i = text.indexOf(QLatin1Char(']'), i)) {
+        const bool hyphen = i > 0 && text[i - 1] == QLatin1Char('-');
+        if (hyphen && i + 1 < text.size() && text[i + 1].isLower()) {
+            text.remove(i - 1, 2);  // a word broken at the line's end
+        } else if (hyphen) {
+            text.remove(i, 1);  // a hyphen of its own, as in Austria-Hungary
+        } else {
+            text[i] = QLatin1Char(' ');
+        }
+    }
+    return text.toUtf8();
 }
 
 void SetClickName(qint64 index, qint64 ref) {

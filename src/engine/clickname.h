@@ -4,8 +4,14 @@
 #include <QByteArrayView>
 
 // The click-name form of a name: the text before a "^" found from the second character on, a
-// leading "^" dropped, every "]" a blank. A leading ":" stays.
+// leading "^" dropped, its lines joined (JoinLabelLines). A leading ":" stays.
 QByteArray ClickNameText(QByteArrayView name);
+
+// A name's lines joined on one: a "]" after a hyphen joins without a blank, keeping the hyphen
+// before a capital ("Austria-]Hungary" is "Austria-Hungary") and dropping it before a small
+// letter, where it broke a word ("Militär-]grenze" is "Militärgrenze"); every other "]" becomes a
+// blank.
+QByteArray JoinLabelLines(QByteArrayView name);
 
 // Sets the name of clickNames(index) from a reference: a place when ref is above 0, else the
 // person -ref. A reference or index that names no record leaves every name as it was.

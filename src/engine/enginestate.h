@@ -44,6 +44,9 @@ struct ComposedMap {
 struct EngineState {
     qint64 activeBorderCount = 0;
     qint64 activePointCount = 0;
+    // What the last evaluation of the lists could not hold; while any, a step evaluates them too.
+    qint64 bordersLeftOut = 0;
+    qint64 areasLeftOut = 0;
     qint64 repaintCount = 0;
     bool bordersChanged = false;
     bool pointsChanged = false;

@@ -353,10 +353,16 @@ void RedrawDirtyRects(PixelBoxes* changed, KeptPixels* restoredFrom) {
         for (qint64 i = 1; i <= engine.repaintCount; ++i)
             if (RepairSeams(*cache, RepaintBox(i), &noted)) engine.needFullRedraw = true;
     } else {
-        // Without a map to draw on, the marks are consumed all the same.
-        std::fill(atlas.borderDirty.begin(), atlas.borderDirty.end(), false);
-        std::fill(atlas.pointDirty.begin(), atlas.pointDirty.end(), false);
+        DropDirtyMarks();  // without a map to draw on, the marks are consumed all the same
     }
+    engine.bordersChanged = false;
+    engine.pointsChanged = false;
+    engine.repaintCount = 0;
+}
+
+void DropDirtyMarks() {
+    std::fill(atlas.borderDirty.begin(), atlas.borderDirty.end(), false);
+    std::fill(atlas.pointDirty.begin(), atlas.pointDirty.end(), false);
     engine.bordersChanged = false;
     engine.pointsChanged = false;
     engine.repaintCount = 0;

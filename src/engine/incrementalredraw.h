@@ -16,3 +16,6 @@ void AddDirtyZone(qint64 slot);
 // when given, boxes that hold every pixel of mapCache it wrote; keeps in restoredFrom, when given,
 // the pixels that the restored rectangles held before.
 void RedrawDirtyRects(PixelBoxes* changed = nullptr, KeptPixels* restoredFrom = nullptr);
+
+// Forgets the queued rectangles and every mark, when the whole map is drawn anew instead.
+void DropDirtyMarks();

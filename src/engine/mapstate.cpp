@@ -48,10 +48,13 @@ int BorderStep(char kind) {
     }
 }
 
-// One message for a whole list, however many entries it could not hold: a damaged atlas must not
-// bury the user in message boxes.
-void ReportLeftOut(const char* message, qint64 leftOut) {
-    if (leftOut == 0) return;
+// One message for a whole list, however many entries it could not hold, and none while it keeps
+// leaving some out: a damaged atlas must not bury the user in message boxes, at a jump or at every
+// step of an animation.
+void NoteLeftOut(const char* message, qint64 leftOut, qint64& noted) {
+    const bool told = noted > 0;
+    noted = leftOut;
+    if (leftOut == 0 || told) return;
     ShowMessage(QString::fromLatin1(message) + QStringLiteral(" %1 left out.").arg(leftOut));
 }
 
@@ -217,7 +220,7 @@ void ComputeBorders(qint64 dateCode) {
                           atlas.activeBorders[slot] = state > 1 ? -j : j;
                           BorderBoxAt(slot).set(KeptBorderBox(borderHistories.IndexOf(history), j));
                       });
-    ReportLeftOut("Error: too many active borders.", leftOut);
+    NoteLeftOut("Error: too many active borders.", leftOut, engine.bordersLeftOut);
 }
 
 // An area's value text "0" means no area; any other is the area with its value as a number.
@@ -260,7 +263,7 @@ void ComputeAreas(qint64 dateCode) {
                           atlas.activePoints[slot] = k;
                           atlas.activePointValue[slot] = state.value;
                       });
-    ReportLeftOut("Error: too many active points.", leftOut);
+    NoteLeftOut("Error: too many active points.", leftOut, engine.areasLeftOut);
 }
 
 // Entries "i" show the name or set the membership, "o" hide or end it, another kind leaves it.
@@ -357,14 +360,18 @@ void UpdateNarrative() {
     Host().UpdateNarrativePage(atlas.yearPage[year] + '#' + QByteArray::number(year * 10));
 }
 
+void ComputeActiveLists(qint64 dateCode) {
+    ComputeBorders(dateCode);
+    ComputeAreas(dateCode);
+}
+
 void ComputeMapState() {
     if (view.curDate < view.minDate) view.curDate = view.minDate;
     if (view.curDate > view.maxDate) view.curDate = view.maxDate;
     ShowDate();
     // curDate is now whole tenths, so comparing date codes with its code is exact.
     const qint64 dateCode = CurrentDateCode();
-    ComputeBorders(dateCode);
-    ComputeAreas(dateCode);
+    ComputeActiveLists(dateCode);
     ComputePlaceNames(dateCode);
     ComputeClickNames(dateCode);
     ComputeMemberships(dateCode);

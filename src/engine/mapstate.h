@@ -13,6 +13,11 @@ void ComputeMapState();
 // canvas repainted.
 void RefreshMapForDate();
 
+// Rebuilds the active borders and areas at dateCode from their histories. A list keeps the lowest
+// ids it can hold; when it first leaves some out, one message tells how many, and it is told
+// again only after the list has held all again.
+void ComputeActiveLists(qint64 dateCode);
+
 // Fills borderBoxes(slot) from the box text of border |borderId|.
 void SetBorderBox(qint64 slot, qint64 borderId);
 

@@ -11,6 +11,7 @@
 #include "engine/headlinebanner.h"
 #include "engine/incrementalredraw.h"
 #include "engine/maphost.h"
+#include "engine/maprenderer.h"
 #include "engine/mapstate.h"
 #include "engine/pixelboxes.h"
 #include "engine/shownmap.h"
@@ -173,9 +174,15 @@ qint64 FindArea(qint64 id) {
     return 0;
 }
 
+// A step that met a full list: the lists are then evaluated as a jump evaluates them.
+bool listFull = false;
+
 void AddBorder(qint64 id) {
     // A full list drops the border rather than write past it.
-    if (engine.activeBorderCount >= atlas.activeBorders.upperBound) return;
+    if (engine.activeBorderCount >= atlas.activeBorders.upperBound) {
+        listFull = true;
+        return;
+    }
     const qint64 slot = ++engine.activeBorderCount;
     atlas.activeBorders[slot] = id;
     borderSlots.Add(id, slot);
@@ -214,7 +221,10 @@ void LowerBorder(qint64 id) {
 }
 
 void AddArea(qint64 id, qint64 value) {
-    if (engine.activePointCount >= atlas.activePoints.upperBound) return;
+    if (engine.activePointCount >= atlas.activePoints.upperBound) {
+        listFull = true;
+        return;
+    }
     const qint64 slot = ++engine.activePointCount;
     atlas.activePoints[slot] = id;
     areaSlots.Add(id, slot);
@@ -408,25 +418,45 @@ void ComposeBeforeRestoring(const KeptPixels& before) {
     KeepCacheChanges();
 }
 
+// Backwards the step undoes the tenth that follows the new date.
+void ApplyTenth(qint64 dateCode, bool forward) {
+    const qint64 slot = (forward ? dateCode : dateCode + 1) - firstDateCode;
+    if (!atlas.timeline.Contains(slot)) return;
+    const QByteArray& tokens = atlas.timeline[slot];
+    if (tokens.count(' ') > indexedTokenCount) {
+        borderSlots.Build(atlas.activeBorders.begin(), ActiveBorderCount());
+        areaSlots.Build(atlas.activePoints.begin(), ActivePointCount());
+    }
+    ForEachToken(tokens, [&](const ChangeToken& token) { ApplyToken(token, forward, dateCode); });
+    borderSlots.Drop();
+    areaSlots.Drop();
+}
+
+// Beyond a list's capacity a step keeps what a jump keeps: which entries a step would drop
+// depends on the order of its tokens, and a removal would not bring back one left out before.
+bool ListsBeyondCapacity() {
+    return listFull || engine.bordersLeftOut > 0 || engine.areasLeftOut > 0;
+}
+
+void RenderListsAsAJump(qint64 dateCode) {
+    ComputeActiveLists(dateCode);
+    DropDirtyMarks();
+    RenderMap(engine.mapPicture, true);
+    Host().RefreshCanvas();
+}
+
 }  // namespace
 
 void StepTimeline(StepShown shown) {
     engine.needFullRedraw = false;
     unseenTextChange = false;
+    listFull = false;
     const qint64 dateCode = CurrentDateCode();
-    const bool forward = view.stepForward;
-    // Backwards the step undoes the tenth that follows the new date.
-    const qint64 slot = (forward ? dateCode : dateCode + 1) - firstDateCode;
-    if (atlas.timeline.Contains(slot)) {
-        const QByteArray& tokens = atlas.timeline[slot];
-        if (tokens.count(' ') > indexedTokenCount) {
-            borderSlots.Build(atlas.activeBorders.begin(), ActiveBorderCount());
-            areaSlots.Build(atlas.activePoints.begin(), ActivePointCount());
-        }
-        ForEachToken(tokens,
-                     [&](const ChangeToken& token) { ApplyToken(token, forward, dateCode); });
-        borderSlots.Drop();
-        areaSlots.Drop();
+    ApplyTenth(dateCode, view.stepForward);
+    if (ListsBeyondCapacity()) {
+        RenderListsAsAJump(dateCode);
+        ShowDate();
+        return;
     }
     CheckComposedMap();
     const bool pending = ComposePending();

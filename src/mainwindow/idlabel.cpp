@@ -3,6 +3,7 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
+#include "engine/clickname.h"
 #include "engine/enginestate.h"
 #include "engine/viewtransform.h"
 #include "platform/picture.h"
@@ -91,7 +92,7 @@ QByteArray IdLabelText(QByteArray cityName, const QByteArray& placeName, QByteAr
     if (!cityName.isEmpty() && !placeName.isEmpty()) text += ", ";
     text += placeName;
     if (!text.isEmpty()) {
-        text.replace(']', ' ');
+        text = JoinLabelLines(text);
         const qsizetype hidden = text.indexOf('^', 1);
         if (hidden >= 0) text.truncate(hidden);
         if (text.startsWith('^')) text.remove(0, 1);

@@ -4,6 +4,7 @@
 #include "data/atlasvalues.h"
 #include "data/parseint.h"
 #include "data/textfields.h"
+#include "data/texttables.h"
 #include "data/viewstate.h"
 #include "engine/mapstate.h"
 #include "pages/pageshost.h"
@@ -13,6 +14,7 @@
 #include <QByteArrayList>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,15 +28,12 @@ bool IntegerIn(QByteArrayView value, qint64 low, qint64 high, qint64& result) {
     return true;
 }
 
-// Shows region n of the region table; a number outside it or a box of fewer than four numbers
-// is ignored.
+// Shows region n of the region table; a number outside it or an entry that is no box is ignored.
 void ShowRegion(QByteArrayView value) {
     qint64 n = 0;
     if (!IntegerIn(value, 1, atlas.regionBoxes.upperBound, n)) return;
-    const QByteArrayList box = SplitAtBlanks(atlas.regionBoxes[n]);
-    if (box.size() < 4) return;
-    Pages().SetLocation(ParseDecimal(box[0]), ParseDecimal(box[1]), ParseDecimal(box[2]),
-                        ParseDecimal(box[3]), false);
+    if (const std::optional<zonetype> box = ReadRegionBox(n))
+        Pages().SetLocation(box->x1, box->y1, box->x2, box->y2, false);
 }
 
 void ApplyField(QByteArrayView field) {

@@ -1,8 +1,10 @@
 #include "pages/pagelayout.h"
 
+#include "data/filemessages.h"
 #include "data/filestore.h"
 #include "data/textfields.h"
 #include "pages/sametext.h"
+#include "platform/messagebox.h"
 #include "platform/picture.h"
 
 #include <QtGlobal>
@@ -58,6 +60,9 @@ void PageLayout::ChangeTextSize(qint64 delta) {
 void PageLayout::LoadFromString(QByteArrayView source, int width) {
     HTMLstring = source.toByteArray();
     FillBfr(width);
+    // Once a load: a layout again at another width tells nothing.
+    if (unshownPictures > 0)
+        ShowMessage(FileMessage(FileMessageEntry::unshownPictures).arg(unshownPictures));
 }
 
 void PageLayout::FillBfr(int width) {
@@ -86,7 +91,9 @@ void PageLayout::FillBfr(int width) {
     Nlinks = 0;
     openlink = false;
     spotOpen = false;
+    unshownPictures = 0;
 
+    const QuietFileErrors quiet;  // a page of many missing pictures is one message, not many
     // One painter draws every word of the layout; what draws otherwise ends it first.
     bfr->BeginTextRun();
     const QByteArray& s = HTMLstring;
@@ -240,6 +247,8 @@ void PageLayout::ProcessAttributeTag(const QByteArray& tag) {
             bfr->BeginTextRun();
             xtext = leftmargin;
             ytext += 24 + picture->Height();
+        } else {
+            ++unshownPictures;
         }
     }
     if (tag.contains("a href")) {

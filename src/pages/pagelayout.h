@@ -29,8 +29,10 @@ public:
     PageLayout& operator=(const PageLayout&) = delete;
 
     // The layout pass at a viewer width: makes the page picture anew and sets the hot spots, the
-    // anchors, ytext and ybase (0, or the pending anchor's row when the page holds it).
+    // anchors, ytext and ybase (0, or the pending anchor's row when the page holds it). It tells
+    // nothing of the pictures it cannot show; it counts them.
     void FillBfr(int width);
+    // Takes a new page and lays it out; one message tells how many pictures it could not show.
     void LoadFromString(QByteArrayView source, int width);
 
     // Copies the band from row ybase onto a surface of the viewer's size (a picture or a
@@ -72,9 +74,10 @@ public:
     qint64 Nanchors = 0;
     Table<qint64, maxAnchors> AnchorY{"AnchorY"};
     Table<QByteArray, maxAnchors> AnchorName{"AnchorName"};
-    QByteArray golinkanchor;  // pending anchor: the next layout that finds it scrolls to it
-    QByteArray oldfile;       // page name of the last page loaded by its address
-    qint64 fontsize = 0;      // base text size of the page, in points
+    QByteArray golinkanchor;     // pending anchor: the next layout that finds it scrolls to it
+    QByteArray oldfile;          // page name of the last page loaded by its address
+    qint64 fontsize = 0;         // base text size of the page, in points
+    qint64 unshownPictures = 0;  // after a layout: the pictures missing, too short or undecodable
 
 private:
     int BandTop(int height) const;

@@ -65,6 +65,7 @@ void App::Event_Open() {
     // Shown while the atlas files load.
     if (showSplash) showSplash(SplashPicture(atlasValues.language));
     LoadAtlasData();
+    ReportDamagedFiles();  // once for all the files, not one message each
     InstallMenuBar(nullptr);
 }
 

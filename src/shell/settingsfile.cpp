@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -29,15 +30,19 @@ void Fail(const QString& message) {
     throw FileError(message.toStdString());
 }
 
+// Five short lines are written; more than this is not a settings file, and is not read on.
+constexpr qint64 largestSettingsText = 64 * 1024;
+
 void ReadSettingsFile(const QString& path) {
+    // A device never ends and a pipe may never begin: only a regular file is opened.
+    if (!QFileInfo(path).isFile()) Fail("not a regular file");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) Fail(file.errorString());
-    // The first line is read before the first test for the end: an empty file is one empty line.
-    do {
-        const QByteArray line = file.readLine();
-        if (file.error() != QFileDevice::NoError) Fail(file.errorString());
+    const QByteArray text = file.read(largestSettingsText);
+    if (file.error() != QFileDevice::NoError) Fail(file.errorString());
+    // An empty file is one empty line.
+    for (const QByteArray& line : text.split('\n'))
         ApplySettingsLine(line);
-    } while (!file.atEnd());
 }
 
 // The nearest whole number; a value beyond what 64 bits hold saturates instead of overflowing.

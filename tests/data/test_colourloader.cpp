@@ -134,7 +134,8 @@ TEST_F(ColourLoaderTest, AMissingTableShowsTheReaderMessageAndLeavesEntry1White)
     SeededRandom seeded;
     atlasValues.rng = &seeded;
     LoadColours();
-    EXPECT_EQ(messages.messages, QStringList{"Error 1: "});
+    EXPECT_EQ(messages.messages,
+              QStringList{"Error 1: the file \u201Cclrs.txt\u201D is missing from the atlas."});
     EXPECT_EQ(Rgb(atlas.paletteRGB[1]), "#FFFFFF");
     EXPECT_EQ(Rgb(atlas.paletteGray[1]), "#FFFFFF");
     EXPECT_EQ(Rgb(atlas.paletteRGB[2]), "#000000");

@@ -1,3 +1,5 @@
+#include "data/atlastables.h"
+#include "data/atlasvalues.h"
 #include "data/filestore.h"
 #include "data/scramble.h"
 #include "data/shippedfiles.h"
@@ -24,6 +26,8 @@ class FileStoreTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetFileStore();
+        ResetAtlasTables();
+        ResetAtlasValues();
         RegisterEmbeddedFiles();
     }
 
@@ -162,25 +166,117 @@ TEST_F(FileStoreTest, AfterCloseDataTheReaderGivesEmptyLinesAtTheEnd) {
 }
 
 TEST_F(FileStoreTest, ShortAndMissingFilesShowError1AndStayUnrestored) {
-    AddEmbeddedFile("nine.txt", "123456789");
+    AddEmbeddedFile("nine.txt",
+                    "1\x01\xFE\xFF"
+                    "56789");
     AddPlain("ten.txt", "0123456789");
     CloseData();
 
     OpenData("nine.txt");
-    ASSERT_EQ(messages.messages, QStringList{"Error 1: 123456789"});
-    EXPECT_EQ(fileStore.dataText, "123456789");
-    EXPECT_EQ(ReadLine(), "123456789");
+    ASSERT_EQ(
+        messages.messages,
+        QStringList{"Error 1: the file \u201Cnine.txt\u201D is damaged: it holds only 9 bytes."})
+        << "the file is named, its bytes are not shown";
+    EXPECT_EQ(fileStore.dataText,
+              "1\x01\xFE\xFF"
+              "56789");
+    EXPECT_EQ(ReadLine(),
+              "1\x01\xFE\xFF"
+              "56789");
 
     OpenData("ten.txt");
     EXPECT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(fileStore.dataText, "0123456789");
 
     CloseData();
-    OpenData("absent.txt");
-    EXPECT_EQ(messages.messages.last(), "Error 1: ");
+    OpenData("absent.txt", "en");
+    EXPECT_EQ(messages.messages.last(),
+              "Error 1: the file \u201Cen\\absent.txt\u201D is missing from the atlas.");
     EXPECT_TRUE(fileStore.dataText.isEmpty());
     EXPECT_EQ(ReadLine(), "");
     EXPECT_TRUE(AtEnd());
+}
+
+// A missing narrative page opened at every step through its tenth, or a picture at every paint.
+TEST_F(FileStoreTest, EachUnreadableFileIsToldOnceARun) {
+    AddEmbeddedFile("nine.txt", "123456789");
+    for (int step = 0; step < 3; ++step) {
+        OpenData("t999.htm", "en");
+        OpenData("nine.txt");
+        EXPECT_EQ(LoadEmbeddedPicture("none.png"), nullptr);
+    }
+    EXPECT_EQ(messages.messages.size(), 3);
+    EXPECT_TRUE(messages.messages[0].contains("en\\t999.htm"));
+    EXPECT_TRUE(messages.messages[1].contains("nine.txt"));
+    EXPECT_TRUE(messages.messages[2].contains("im\\none.png"));
+}
+
+TEST_F(FileStoreTest, QuietReadersToldNothingAndLeaveTheFileToBeToldLater) {
+    {
+        const QuietFileErrors quiet;
+        OpenData("absent.txt");
+        EXPECT_TRUE(messages.messages.isEmpty());
+    }
+    OpenData("absent.txt");
+    EXPECT_EQ(messages.messages.size(), 1);
+}
+
+// The messages are the language's own; the built-in English stands in when the message table
+// lacks them or is itself damaged.
+TEST_F(FileStoreTest, MessagesComeFromTheMessageTableUnlessItIsDamaged) {
+    ResetAtlasTables();
+    atlasValues.language = "de";
+    atlas.uiText[150] = "Die Datei \xE2\x80\x9E%1\xE2\x80\x9C fehlt im Atlas.";
+    OpenData("a.txt");
+    EXPECT_EQ(messages.messages.last(), "Error 1: Die Datei \u201Ea.txt\u201C fehlt im Atlas.");
+
+    AddPlain("de\\saecstr.mit", "150@\"damaged\"\n151@\"lines\"\n");  // LF line ends
+    OpenData("saecstr.mit", "de");
+    ReadLine();
+    CloseData();
+    OpenData("b.txt");
+    EXPECT_EQ(messages.messages.last(),
+              "Error 1: the file \u201Cb.txt\u201D is missing from the atlas.");
+}
+
+// Lines that end in CR LF and are all read leave a file whole; anything else notes it once.
+TEST_F(FileStoreTest, CloseDataJudgesTheFileThatWasRead) {
+    const struct {
+        const char* name;
+        QByteArray text;
+        int linesRead;
+        bool damaged;
+    } cases[] = {
+        {"every line read", "AAAAAAAAAA\r\nBB\r\nCC\r\n", 3, false},
+        {"half the lines read", "AAAAAAAAAA\r\nBB\r\nCC\r\nDD\r\n", 2, false},
+        {"fewer than half read", "AAAAAAAAAA\r\nBB\r\nCC\r\nDD\r\nEE\r\n", 2, true},
+        {"lone LFs left unread count", "AAAAAAAAAA\r\nBB\nCC\nDD\nEE\r\n", 1, true},
+        {"no line end at the end", "AAAAAAAAAA\r\nBB", 2, true},
+        {"a mark before the text",
+         "\xEF\xBB\xBF"
+         "AAAAAAAAAA\r\n",
+         1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddPlain(c.name, c.text);
+        OpenData(c.name);
+        for (int i = 0; i < c.linesRead; ++i)
+            ReadLine();
+        CloseData();
+        CloseData();
+        EXPECT_EQ(fileStore.damagedFiles.contains(c.name), c.damaged);
+    }
+}
+
+TEST_F(FileStoreTest, AByteOrderMarkIsDropped) {
+    AddPlain("m.txt",
+             "\xEF\xBB\xBF"
+             "first line\r\nsecond");
+    CloseData();
+    OpenData("m.txt");
+    EXPECT_EQ(ReadLine(), "first line");
+    EXPECT_EQ(fileStore.dataText, "first line\r\nsecond");
 }
 
 TEST_F(FileStoreTest, PicturesAreDecodedOnlyAboveTenBytes) {

@@ -283,7 +283,11 @@ TEST_F(GeometryLoaderTest, LoadAtlasDataCreatesTheBoxRecords) {
 
 TEST_F(GeometryLoaderTest, MissingFilesShowTheReaderMessageAndLoadNothing) {
     LoadAtlasData();
-    EXPECT_EQ(messages.messages, QStringList(6, "Error 1: "));
+    QStringList missing;
+    for (const char* name : {"clrs.txt", "eus.txt", "geo2.txt", "bdr2.txt", "wt1.txt", "pt1.txt"})
+        missing << QStringLiteral("Error 1: the file \u201C%1\u201D is missing from the atlas.")
+                       .arg(QLatin1String(name));
+    EXPECT_EQ(messages.messages, missing) << "one each, named";
     EXPECT_EQ(atlas.paletteRGB[1], 0xFFFFFFu);
     ASSERT_NE(atlas.euMembers[256], nullptr);
     EXPECT_EQ(atlas.euMembers[256]->evodata, "");

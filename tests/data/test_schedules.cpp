@@ -93,11 +93,27 @@ TEST_F(SchedulesTest, HeadlineNumbersCountFrom300) {
 }
 
 TEST_F(SchedulesTest, NarrativePagesAreCopiedAsText) {
+    for (const char* page : {"en\\t160.htm", "en\\t0161.htm", "en\\t170.htm"})
+        AddPlainFile(page, "<p>a page</p>");
     AddPlainFile("hta1.txt",
                  CrLfLines({"14500, 160 ", "14600,0161", "14700,", "14800,16 2", "14900,170"}));
     LoadNarrativeSchedule();
     // An empty page or one with a blank would hide the tokens after it.
     EXPECT_EQ(FilledSlots(), (Slots{{4500, "ha160 "}, {4600, "ha0161 "}, {4900, "ha170 "}}));
+    EXPECT_TRUE(fileStore.damagedFiles.isEmpty());
+}
+
+// A step into the tenth of a page the language lacks would tell of it at every crossing; the
+// schedule is told as damaged once, after loading.
+TEST_F(SchedulesTest, ANarrativePageTheLanguageLacksIsDroppedAndItsScheduleNoted) {
+    atlasValues.language = "de";
+    AddPlainFile("en\\t161.htm", "<p>a page</p>");
+    AddPlainFile("de\\t160.htm", "<p>eine Seite</p>");
+    AddPlainFile("hta1.txt", CrLfLines({"14500,160", "14600,161", "14700,999"}));
+    LoadNarrativeSchedule();
+    EXPECT_EQ(FilledSlots(), (Slots{{4500, "ha160 "}}));
+    EXPECT_EQ(fileStore.damagedFiles, QByteArrayList{"hta1.txt"});
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(SchedulesTest, YearPagesFollowTheBoundaries) {
@@ -138,6 +154,7 @@ TEST_F(SchedulesTest, OneSlotHoldsTheTokensInLoadingOrder) {
     atlasValues.language = "en";
     // Every file dates something at 14500, in an order unlike the loading order.
     AddPlainFile("hta1.txt", CrLfLines({"14500,160"}));
+    AddPlainFile("en\\t160.htm", "<p>a page</p>");
     AddPlainFile("head1.txt", CrLfLines({"14500:305"}));
     AddPlainFile("dnam1.txt", CrLfLines({"1:i14500"}));
     AddPlainFile("cnam1.txt", CrLfLines({"1:14500,p1"}));

@@ -4,19 +4,25 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/filestore.h"
+#include "data/scramble.h"
 #include "data/viewstate.h"
 #include "support/packedatlas.h"
 #include "support/plainfiles.h"
 #include "support/recordingmessagebox.h"
 #include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
+#include "support/stringlistprinter.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
 
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,6 +53,7 @@ TEST_F(TestAtlasTest, LoadsEveryLanguageWithoutAMessage) {
     for (const QByteArray language : {"en", "de", "el"}) {
         SCOPED_TRACE(language.toStdString());
         LoadTestAtlas(language, seeded);
+        ReportDamagedFiles();
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
         EXPECT_TRUE(fileStore.dataText.isEmpty());  // the loaders leave the reader closed
 
@@ -384,6 +391,174 @@ TEST_F(TestAtlasTest, ChangeIndexHoldsExactlyTheFixturesTokens) {
         const auto expected = slotTexts.find(slot);
         const QByteArray want = expected == slotTexts.end() ? QByteArray() : expected->second;
         EXPECT_EQ(atlas.timeline[slot], want) << "slot " << slot;
+    }
+}
+
+// The files that the loaders read, in the order of loading.
+const QByteArrayList loadedFiles = {
+    "en\\saecstr.mit", "en\\places.mit", "en\\people.mit", "en\\events.mit", "en\\headstr.mit",
+    "en\\cities.mit",  "en\\vreg.mit",   "cnam1.txt",      "dnam1.txt",      "head1.txt",
+    "hta1.txt",        "clrs.txt",       "eus.txt",        "geo2.txt",       "bdr2.txt",
+    "wt1.txt",         "pt1.txt"};
+
+QByteArray FixtureFile(QByteArray key) {
+    QFile file(QStringLiteral(FIXTURE_ATLAS_DIR "/") + QString::fromUtf8(key.replace('\\', '/')));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << key.toStdString();
+    return file.readAll();
+}
+
+// Stores plain in place of the registered file under key.
+void ReplaceFile(const QByteArray& key, QByteArray plain) {
+    ScrambleBytes(plain);
+    for (EmbeddedFile& file : fileStore.embeddedFiles) {
+        if (file.key == key) {
+            file.stored = plain;
+            return;
+        }
+    }
+    ADD_FAILURE() << "no file " << key.toStdString();
+}
+
+QByteArray LfLineEnds(const QByteArray& text) {
+    return QByteArray(text).replace("\r\n", "\n");
+}
+
+QByteArray Utf16(const QByteArray& text) {
+    const QString s = QString::fromUtf8(text);
+    return "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+}
+
+QByteArray RandomBytes(const QByteArray& text) {
+    std::mt19937 generator(7);
+    QByteArray bytes(text.size(), '\0');
+    for (char& c : bytes)
+        c = char(generator());
+    return bytes;
+}
+
+// Cut inside a line, as a copy that stopped does.
+QByteArray CutShort(const QByteArray& text) {
+    QByteArray cut = text.left(text.size() * 3 / 5);
+    if (cut.endsWith('\n')) cut.chop(1);
+    return cut;
+}
+
+QString DamagedMessage(const QByteArrayList& keys) {
+    return QStringLiteral(
+               "Damaged atlas files, read only in part: %1. The map and the lists may be "
+               "incomplete.")
+        .arg(QString::fromUtf8(keys.join(", ")));
+}
+
+class DamagedAtlasTest : public testing::Test {
+protected:
+    // The test atlas in English with damage done to the files under keys.
+    void Load(const QByteArrayList& keys,
+              const std::function<QByteArray(const QByteArray&)>& damage) {
+        ResetDataState();
+        RegisterEmbeddedFiles();
+        for (const QByteArray& key : keys)
+            ReplaceFile(key, damage(FixtureFile(key)));
+        messages.messages.clear();
+        LoadRegisteredAtlas("en", rng);
+    }
+
+    SeededRandom rng;
+    RecordingMessageBox messages;
+};
+
+TEST_F(DamagedAtlasTest, EachDamagedFileIsNamedOnceInOneMessageAfterLoading) {
+    const struct {
+        const char* name;
+        QByteArray (*damage)(const QByteArray&);
+    } damages[] = {
+        {"LF line ends", LfLineEnds},
+        {"UTF-16", Utf16},
+        {"random bytes", RandomBytes},
+        {"cut inside a line", CutShort},
+    };
+    for (const auto& d : damages) {
+        for (const QByteArray& key : loadedFiles) {
+            SCOPED_TRACE(d.name + std::string(" ") + key.toStdString());
+            Load({key}, d.damage);
+            EXPECT_TRUE(messages.messages.isEmpty()) << "nothing before the end of loading";
+            ReportDamagedFiles();
+            ReportDamagedFiles();
+            EXPECT_EQ(messages.messages, QStringList{DamagedMessage({key})});
+        }
+    }
+}
+
+TEST_F(DamagedAtlasTest, LineEndsConvertedInEveryFileGiveOneMessageForAll) {
+    Load(loadedFiles, LfLineEnds);
+    ReportDamagedFiles();
+    EXPECT_EQ(messages.messages, QStringList{DamagedMessage(loadedFiles)});
+}
+
+// A file read in part is noted however it stops: at a blank line that ends its records, or at
+// the data's end inside a record.
+TEST_F(DamagedAtlasTest, RecordsLostInsideAFileAreNoted) {
+    const struct {
+        const char* name;
+        QByteArray key;
+        QByteArray text;
+        bool damaged;
+    } cases[] = {
+        {"a blank line after the first record", "en\\people.mit",
+         "1: A\r\n1 14000 15000\r\nd\r\n\r\n2: B\r\n1 14000 15000\r\nd\r\n3: C\r\n1 14000 "
+         "15000\r\nd\r\n",
+         true},
+        {"a blank line before the last record", "en\\people.mit",
+         "1: A\r\n1 14000 15000\r\nd\r\n2: B\r\n1 14000 15000\r\nd\r\n\r\n3: C\r\n1 14000 "
+         "15000\r\nd\r\n",
+         false},
+        {"a record cut short at the end", "bdr2.txt", "1:\r\n0 0 10 10\r\n0 0 10 10\r\n", true},
+        {"one whole record", "bdr2.txt", "1:\r\n0 0 10 10\r\n0 0 10 10\r\ni14000\r\n", false},
+        {"a byte-order mark", "eus.txt",
+         "\xEF\xBB\xBF"
+         "9:i14000\r\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({c.key}, [&](const QByteArray&) { return c.text; });
+        EXPECT_EQ(fileStore.damagedFiles, c.damaged ? QByteArrayList{c.key} : QByteArrayList());
+    }
+}
+
+// What the loaders made of the files: the change index and the tables of every file.
+std::string Fingerprint() {
+    QByteArray print;
+    auto add = [&](const QByteArray& text) { print += text + '|'; };
+    for (const QByteArray& slot : std::as_const(atlas.timeline))
+        if (!slot.isEmpty()) add(slot);
+    for (qint64 n = 1; n <= 256; ++n)
+        add(QByteArray::number(atlas.paletteRGB[n]) + atlas.euMembers[n]->evodata);
+    for (qint64 k = 1; k <= 20; ++k) {
+        add(atlas.geoPath[k] + atlas.borderPath[k] + atlas.pointSeeds[k] + atlas.waterSeeds[k]);
+        add(atlas.uiText[k] + atlas.headlines[k] + atlas.regionBoxes[k]);
+        if (const placetype* p = RecordAt(atlas.places, k))
+            add(p->name + QByteArray::number(p->xlab) + QByteArray::number(p->ylab));
+        if (const citiestype* c = RecordAt(atlas.cities, k))
+            add(c->name + QByteArray::number(c->x) + QByteArray::number(c->y));
+        if (const peopletype* p = RecordAt(atlas.people, k)) add(p->name);
+        if (const eventtype* e = RecordAt(atlas.events, k)) add(e->name);
+    }
+    return print.toStdString();
+}
+
+QByteArray WithByteOrderMark(const QByteArray& text) {
+    return "\xEF\xBB\xBF" + text;
+}
+
+TEST_F(DamagedAtlasTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    Load({}, nullptr);
+    const std::string plain = Fingerprint();
+    for (const QByteArray& key : loadedFiles) {
+        SCOPED_TRACE(key.toStdString());
+        Load({key}, WithByteOrderMark);
+        EXPECT_EQ(Fingerprint(), plain);
+        EXPECT_TRUE(fileStore.damagedFiles.isEmpty());
     }
 }
 

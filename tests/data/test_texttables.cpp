@@ -323,7 +323,11 @@ TEST_F(TextTablesTest, AFullTableEndsItsFile) {
 TEST_F(TextTablesTest, AMissingLanguageLeavesEveryTableEmpty) {
     atlasValues.language = "xx";
     LoadLanguageTables();
-    EXPECT_EQ(messages.messages, QStringList(7, QStringLiteral("Error 1: ")));
+    ASSERT_EQ(messages.messages.size(), 7);
+    EXPECT_EQ(messages.messages[0],
+              "Error 1: the file \u201Cxx\\saecstr.mit\u201D is missing from the atlas.");
+    EXPECT_EQ(messages.messages[6],
+              "Error 1: the file \u201Cxx\\vreg.mit\u201D is missing from the atlas.");
     EXPECT_EQ(atlas.uiText[1], "");
     EXPECT_EQ(atlas.places[1], nullptr);
     EXPECT_EQ(atlas.people[1], nullptr);

@@ -185,6 +185,22 @@ TEST_F(MainDlgTest, CitiesSwitchEnablesCityNames) {
     EXPECT_TRUE(display.showCityNames);
 }
 
+TEST_F(MainDlgTest, ARegionEntryThatIsNoBoxLeavesTheView) {
+    MainDlg* d = Open();
+    view.viewMapX = 1234, view.viewMapY = 567;
+    const qint64 zoomIndex = view.zoomIndex;
+    const double scale = view.scale;
+    for (const char* box : {"nan nan nan nan", "1e308 0 1e308 10", "Midland", "0 0 0 10"}) {
+        atlas.regionBoxes[2] = box;
+        d->SelectReg->SetListIndex(2);
+        EXPECT_EQ(view.viewMapX, 1234) << box;
+        EXPECT_EQ(view.viewMapY, 567) << box;
+        EXPECT_EQ(view.zoomIndex, zoomIndex) << box;
+        EXPECT_EQ(view.scale, scale) << box;
+        EXPECT_EQ(d->SelectReg->ListIndex(), 0) << box;
+    }
+}
+
 TEST_F(MainDlgTest, RegionPopupAndOverviewDragShowTheirBoxes) {
     MainDlg* d = Open();
     d->SelectReg->SetListIndex(2);  // Midland 1400 500 2600 2500

@@ -56,6 +56,26 @@ struct FitCase {
     qint64 zoomIndex;
 };
 
+// Not finite: a corner, the centre or the size; the view, and so the settings file, keep theirs.
+TEST_F(MapLocationTest, ABoxThatIsNotFiniteLeavesTheView) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const FitCase cases[] = {
+        {"a corner not a number", nan, 0, 100, 100, 0},
+        {"an infinite corner", 0, 0, inf, 100, 0},
+        {"a centre beyond the reals", 1e308, 0, 1e308, 100, 0},
+        {"a size beyond the reals", 0, -1e308, 100, 1e308, 0},
+    };
+    for (const FitCase& c : cases) {
+        view.viewMapX = 1000, view.viewMapY = 2000, view.scale = 0.5, view.zoomIndex = 9;
+        FitViewToBox(c.x1, c.y1, c.x2, c.y2, 800, 600);
+        EXPECT_EQ(view.viewMapX, 1000) << c.name;
+        EXPECT_EQ(view.viewMapY, 2000) << c.name;
+        EXPECT_EQ(view.scale, 0.5) << c.name;
+        EXPECT_EQ(view.zoomIndex, 9) << c.name;
+    }
+}
+
 // On an 800 x 600 canvas, the view centre at (420, 320) of the picture.
 TEST_F(MapLocationTest, ChoosesTheFinestEntryThatFits) {
     const FitCase cases[] = {

@@ -11,6 +11,7 @@
 
 #include "support/enginefixture.h"
 #include "support/recordingmaphost.h"
+#include "support/recordingmessagebox.h"
 #include "support/shownmapcheck.h"
 
 #include <gtest/gtest.h>
@@ -386,13 +387,66 @@ TEST_F(TimelineSteppingTest, NarrativeTokensMoveTheFollowingWindowToThePageOfThe
     EXPECT_EQ(host.narrativePages, (QByteArrayList{"t152.htm#18309", "t152.htm#18308"}));
 }
 
-TEST_F(TimelineSteppingTest, FullListsDropWhatTheyCannotHold) {
-    engine.activeBorderCount = 20000;
-    engine.activePointCount = 30000;
-    Slot(code, "bi1 bs2 pi40:0,17 ");
-    Forward();
-    EXPECT_EQ(engine.activeBorderCount, 20000);
-    EXPECT_EQ(engine.activePointCount, 30000);
+// More borders or areas appear in one tenth than their list holds, their tokens in descending id
+// order; in the next tenth the first of each leaves. A step keeps what a jump keeps, the lowest
+// ids, also where one left out takes the place of one that leaves, and one message tells it once.
+TEST_F(TimelineSteppingTest, BeyondTheListsAStepKeepsWhatAJumpKeepsAndTellsItOnce) {
+    const struct {
+        const char* name;
+        qint64 borders, areas;
+        QString told;
+    } cases[] = {
+        {"areas", 100, 35000, "Error: too many active points. 5000 left out."},
+        {"borders", 20002, 100, "Error: too many active borders. 2 left out."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingMessageBox messages;
+        SetUp();
+        view.minDate = 1000.0;
+        view.maxDate = 2003.0;
+        QByteArray tokens;
+        for (qint64 id = std::max(c.borders, c.areas); id >= 1; --id) {
+            if (id <= c.areas) {
+                atlas.pointHistory[id] = "18309,17";
+                tokens += "pi" + QByteArray::number(id) + ":0,17 ";
+            }
+            if (id <= c.borders) {
+                atlas.borderEvents[id] = "i18309";
+                tokens += "bi" + QByteArray::number(id) + ' ';
+            }
+        }
+        atlas.pointHistory[1] += " 18310,0";
+        atlas.borderEvents[1] += " o18310";
+        Slot(code, tokens.constData());
+        Slot(code + 1, "po1:17,0 bo1 ");
+        Forward();
+        const auto borders = ActiveBorders();
+        const auto areas = ActiveAreas();
+        EXPECT_EQ(borders.back(), std::min<qint64>(c.borders, 20000));
+        EXPECT_EQ(areas.back().first, std::min<qint64>(c.areas, 30000));
+        EXPECT_EQ(messages.messages, QStringList{c.told});
+        ComputeMapState();  // a jump to the same date
+        EXPECT_EQ(ActiveBorders(), borders);
+        EXPECT_EQ(ActiveAreas(), areas);
+
+        Step(true);
+        const auto laterBorders = ActiveBorders();
+        const auto laterAreas = ActiveAreas();
+        EXPECT_EQ(laterBorders.front(), 2);
+        EXPECT_EQ(laterAreas.front().first, 2);
+        ComputeMapState();
+        EXPECT_EQ(ActiveBorders(), laterBorders);
+        EXPECT_EQ(ActiveAreas(), laterAreas);
+        EXPECT_EQ(messages.messages, QStringList{c.told}) << "once while some are left out";
+
+        Step(false);
+        Step(false);
+        EXPECT_EQ(engine.activePointCount, 0);
+        EXPECT_EQ(engine.activeBorderCount, 0);
+        Forward();
+        EXPECT_EQ(messages.messages, QStringList({c.told, c.told})) << "again after all fitted";
+    }
 }
 
 TEST_F(TimelineSteppingTest, DatesOutsideTheIndexApplyNothingButShowTheDate) {

@@ -24,6 +24,8 @@ TEST(IdLabelText, JoinsCityPlaceAndClickName) {
         {"empty click name and nothing near", "", "", "", ""},
         {"two place lines, click name not in them", "", "Upper]Gaul", "Francia",
          "Upper Gaul (of Francia)"},
+        {"place lines joined after a hyphen", "", "Austria-]Hungary", "Austria-Hungary",
+         "Austria-Hungary"},
         {"place named after its polity: first four bytes found", "", "Francians", "Francia",
          "Francians"},
         {"search is case-sensitive", "", "francians", "Francia", "francians (of Francia)"},

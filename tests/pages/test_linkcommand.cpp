@@ -29,6 +29,13 @@ protected:
         atlas.regionBoxes[1] = "500 500 1500 2500";
         atlas.regionBoxes[2] = "1400 500 2600 2500";
         atlas.regionBoxes[3] = "1 2 3";
+        atlas.regionBoxes[4] = "west north east south";
+        atlas.regionBoxes[5] = "nan nan nan nan";
+        atlas.regionBoxes[6] = "0 0 inf 100";
+        atlas.regionBoxes[7] = "500 500 500 2500";
+        atlas.regionBoxes[8] = "500  500 1500 2500";
+        atlas.regionBoxes[9] = "500 500 1500 2500x";
+        atlas.regionBoxes[10] = "-1.5e3 +500 1500 2500.25 more";
         atlasValues.colorScheme = 2;
     }
 
@@ -69,6 +76,13 @@ TEST_F(LinkCommandTest, FieldsSetTheDateTheRegionAndTheSchemeThenTheMapIsDrawnOn
         {"fields without = and other keys", "?qz:15190&vr&zz=4&=5", 1519.0, 2, {}, {}},
         {"regions outside the table", "?qz:15190&vr=0&vr=-1&vr=51&vr=1e30&vr=3", 1519.0, 2, {}, {}},
         {"schemes outside 0 to 5", "?qz:15190&cs=6&cs=-1&cs=1e30", 1519.0, 2, {}, {}},
+        {"entries that are no boxes: words, nan, inf, no width, an empty field, a unit",
+         "?qz:15190&vr=4&vr=5&vr=6&vr=7&vr=8&vr=9",
+         1519.0,
+         2,
+         {},
+         {}},
+        {"four decimals and more", "?qz:15190&vr=10", 1519.0, 2, {{-1500, 500, 1500, 2500.25}}, {}},
     };
     for (const auto& c : cases) {
         atlasValues.colorScheme = 2;

@@ -207,7 +207,27 @@ TEST_F(PageLayoutTest, AWidePictureIsCentredFromANegativeXAndAMissingOneLeavesNo
     EXPECT_EQ(Rgb(PagePixel(0, 10)), Rgb(PageLayout::blankColor));
     EXPECT_EQ(page.AnchorY[1], 4 + 24 + 6);
     EXPECT_EQ(page.AnchorY[2], 4 + 24 + 6);
-    EXPECT_EQ(messages.messages, QStringList{"Error 1: "});
+    EXPECT_EQ(messages.messages, QStringList{"Pictures of this page that could not be shown: 1."});
+}
+
+// A page of many broken pictures, laid out again at every width: one message a load.
+TEST_F(PageLayoutTest, APagesUnshownPicturesAreToldOnceALoadWithTheirCount) {
+    StorePicture("ok.png", 4, 4, qRgb(0, 0, 255));
+    AddPlainFile("im\\short.png", "123456789");
+    AddPlainFile("im\\junk.png", "this is not a picture at all");
+    QByteArray source = "<img src=ok.png><img src=short.png><img src=junk.png>";
+    for (int i = 0; i < 300; ++i)
+        source += "<img src=gone" + QByteArray::number(i % 7) + ".png>";
+    const QString told = QStringLiteral("Pictures of this page that could not be shown: 302.");
+    Lay(source);
+    EXPECT_EQ(messages.messages, QStringList{told});
+    page.FillBfr(pageWidth - 40);
+    page.FillBfr(pageWidth);
+    EXPECT_EQ(messages.messages, QStringList{told}) << "a new layout is no new load";
+    Lay(source);
+    EXPECT_EQ(messages.messages, QStringList({told, told}));
+    Lay("<img src=ok.png>");
+    EXPECT_EQ(messages.messages.size(), 2) << "a page of sound pictures tells nothing";
 }
 
 TEST_F(PageLayoutTest, ALessThanWithoutItsCloseEndsThePage) {

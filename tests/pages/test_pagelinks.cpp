@@ -108,10 +108,15 @@ TEST_F(PageLinksTest, AnAnchorNotFoundIsCarriedOverToTheNextPage) {
 TEST_F(PageLinksTest, AMissingPageIsReportedAndShownEmpty) {
     Load("a.htm");
     EXPECT_TRUE(Load("nowhere.htm#x"));
-    EXPECT_EQ(messages.messages, QStringList{"Error 1: "});
+    EXPECT_EQ(
+        messages.messages,
+        QStringList{"Error 1: the file \u201Cen\\nowhere.htm\u201D is missing from the atlas."});
     EXPECT_EQ(page.Nanchors, 0);
     EXPECT_EQ(page.oldfile, "nowhere.htm");
     EXPECT_FALSE(Load("nowhere.htm")) << "the missing page now counts as shown";
+    Load("a.htm");
+    EXPECT_TRUE(Load("nowhere.htm"));
+    EXPECT_EQ(messages.messages.size(), 1) << "a missing page is told once, however often shown";
 }
 
 TEST_F(PageLinksTest, ControlCodesOfAPageLayOutAsBlanks) {
@@ -165,7 +170,8 @@ TEST_F(PageLinksTest, AnAnchorOnlyTargetIsAPageWithAnEmptyName) {
     Load("x.htm");
     auto [x, y] = SpotMiddle(1);
     FollowLink(page, x, y, pageWidth);
-    EXPECT_EQ(messages.messages, QStringList{"Error 1: "});
+    EXPECT_EQ(messages.messages,
+              QStringList{"Error 1: the file \u201Cen\\\u201D is missing from the atlas."});
     EXPECT_EQ(page.Nlinks, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/filestore.h"
+#include "data/scramble.h"
 #include "data/shippedfiles.h"
 #include "data/viewstate.h"
 #include "platform/menubar.h"
@@ -74,6 +75,23 @@ TEST_F(AppTest, OpenStepLoadsInOrder) {
     EXPECT_EQ(view.zoomIndex, 13);
     EXPECT_TRUE(AtEnd());
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// Files that the loaders find damaged are named in one message at the end of the open step.
+TEST_F(AppTest, TheOpenStepNamesTheDamagedFilesInOneMessage) {
+    app.showSplash = [&](const std::shared_ptr<Picture>&) {
+        // Between the text tables and the atlas files two files lose the CR of their line ends.
+        for (EmbeddedFile& file : fileStore.embeddedFiles) {
+            if (file.key != "bdr2.txt" && file.key != "pt1.txt") continue;
+            ScrambleBytes(file.stored);
+            file.stored.replace("\r\n", "\n");
+            ScrambleBytes(file.stored);
+        }
+    };
+    app.Event_Open();
+    EXPECT_EQ(messages.messages,
+              QStringList{"Damaged atlas files, read only in part: bdr2.txt, pt1.txt. The map and "
+                          "the lists may be incomplete."});
 }
 
 struct RangeCase {

@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 namespace {
 
 class SettingsFileTest : public testing::Test {
@@ -106,6 +113,42 @@ TEST_F(SettingsFileTest, AnUnreadableFileShowsTheIniMessage) {
     EXPECT_TRUE(messages.messages[0].startsWith("Possible problem (INI): 2025B.txt : "))
         << testing::PrintToString(messages.messages);
     EXPECT_EQ(view.viewMapX, 0);
+}
+
+// A device or a pipe under the name is not read: one that never ends, or never begins, would hold
+// the start-up for ever. A link to a regular file is read.
+TEST_F(SettingsFileTest, OnlyARegularFileIsRead) {
+    const QString notRegular =
+        QStringLiteral("Possible problem (INI): 2025B.txt : not a regular file");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), PathOf(0)));
+    LoadSettings();
+    EXPECT_EQ(messages.messages, QStringList{notRegular});
+
+    ASSERT_TRUE(QFile::remove(PathOf(0)));
+    const QByteArray fifo = QFile::encodeName(PathOf(0));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    messages.messages.clear();
+    auto reading = std::async(std::launch::async, [] { LoadSettings(); });
+    const bool finished = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!finished) ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));  // lets it end
+    reading.wait();
+    EXPECT_TRUE(finished) << "the start-up waited for a writer";
+    EXPECT_EQ(messages.messages, QStringList{notRegular});
+
+    ASSERT_TRUE(QFile::remove(PathOf(0)));
+    Write(1, "x0 = 5\n");
+    ASSERT_TRUE(QFile::link(PathOf(1), PathOf(0)));
+    messages.messages.clear();
+    LoadSettings();
+    EXPECT_EQ(view.viewMapX, 5);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(SettingsFileTest, OnlyTheStartOfAnOverlongFileIsRead) {
+    Write(0, "x0 = 5\n" + QByteArray(100000, '#') + "\nx0 = 7\n");
+    LoadSettings();
+    EXPECT_EQ(view.viewMapX, 5);
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 TEST_F(SettingsFileTest, SavingWritesTheNewestNameInKeyOrder) {

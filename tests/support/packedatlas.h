@@ -18,14 +18,19 @@ inline void ResetDataState() {
     ResetViewState();
 }
 
-// Loads the packed atlas in the start-up's order: files registered, language set, text tables,
-// then the atlas files. The latest date is left for the loader to set.
-inline void LoadPackedAtlas(const QByteArray& language, RandomGenerator& rng) {
-    RegisterEmbeddedFiles();
+// Loads the files registered in the start-up's order: language set, text tables, then the atlas
+// files. The latest date is left for the loader to set.
+inline void LoadRegisteredAtlas(const QByteArray& language, RandomGenerator& rng) {
     atlasValues.rng = &rng;
     atlasValues.language = language;
     atlasValues.gamma = 1.0;
     view.minDate = 1000.0;
     LoadTextTables();
     LoadAtlasData();
+}
+
+// Registers the packed files and loads them.
+inline void LoadPackedAtlas(const QByteArray& language, RandomGenerator& rng) {
+    RegisterEmbeddedFiles();
+    LoadRegisteredAtlas(language, rng);
 }

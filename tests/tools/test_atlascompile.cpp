@@ -4,6 +4,7 @@
 // in colour.
 
 #include "atlasbuilder.h"
+#include "atlascheckpoints.h"
 #include "atlascompile.h"
 #include "atlassplit.h"
 #include "conicprojection.h"
@@ -441,6 +442,221 @@ TEST_F(AtlasCompileTest, ValidationRefusesAPartWithoutSeedAndASharedIndex) {
     EXPECT_EQ(IndexClashes(clash, s).join(QLatin1Char('\n')).toStdString(),
               "KING and DUKE share palette index 5 at 1200.0\n"
               "KING and ISLE share palette index 5 at 1400.0");
+}
+
+// An empire of princes: the prince's crown outside it and the empire's client are marked
+// "outside". The empire's frontier runs between the prince's land and his crown (double), the
+// crown's lands meet at a single line, and the empire's label stands over its member alone.
+class RealmTest : public AtlasCompileTest {
+protected:
+    void SetUp() override {
+        Write(QStringLiteral("polities/t.txt"),
+              "polity EMP\nname 1000.0 | Empire | Reich | Αυτοκρατορία\n"
+              "polity PRINCE\nname 1000.0 | Principality | Fürstentum | Ηγεμονία\n"
+              "overlord 1000.0 | EMP\noverlord 1800.0 | -\n"
+              "polity CROWN\nname 1000.0 | Crown | Krone | Στέμμα\n"
+              "overlord 1000.0 | PRINCE | outside\n"
+              "polity MARCH\nname 1000.0 | March | Mark | Μαρκιωνία\n"
+              "overlord 1000.0 | CROWN | outside\n"
+              "polity CLIENT\nname 1000.0 | Client | Klient | Πελάτης\n"
+              "overlord 1000.0 | EMP | outside\neu 1958.0\n");
+        Write(QStringLiteral("history/t.txt"),
+              "1000.0 | PRINCE | Land/A\n1000.0 | CROWN | Land/B\n1000.0 | MARCH | Land/C\n"
+              "1000.0 | CLIENT | Land/D\n");
+        std::vector<Cell> cells;
+        for (int i = 0; i < 4; ++i) {
+            static const char* names[] = {"A", "B", "C", "D"};
+            cells.push_back(
+                MakeCell("Land", names[i], {Square(originX - 2 * side + i * side, originY - side)}));
+        }
+        h = Read(std::move(cells));
+        ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    }
+
+    int Id(const char* id) const { return h.sources.polityIndex.at(id); }
+
+    HistoryCells h;
+};
+
+TEST_F(RealmTest, OutsideLinesEndTheRealmButNotThePrincesRule) {
+    const AtlasSources& s = h.sources;
+    EXPECT_EQ(SovereignAt(s, Id("PRINCE"), 10000), Id("EMP"));
+    EXPECT_EQ(SovereignAt(s, Id("CROWN"), 10000), Id("PRINCE"));
+    EXPECT_EQ(SovereignAt(s, Id("MARCH"), 10000), Id("PRINCE"));  // outside after outside
+    EXPECT_EQ(SovereignAt(s, Id("CLIENT"), 10000), Id("EMP"));
+    const auto holds = [&](int q) { return q != Id("EMP"); };
+    EXPECT_EQ(RealmAt(s, Id("PRINCE"), 10000, holds), Id("EMP"));
+    EXPECT_EQ(RealmAt(s, Id("CROWN"), 10000, holds), -1);
+    EXPECT_EQ(RealmAt(s, Id("CLIENT"), 10000, holds), -1);
+    EXPECT_EQ(RealmAt(s, Id("PRINCE"), 18000, holds), -1);  // his own lord
+
+    AtlasBuild build;
+    HistoryCells copy = h;
+    CompileAtlas(copy, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    std::map<std::pair<QByteArray, QByteArray>, QByteArray> events;
+    for (std::size_t i = 0; i < build.content.geometry.borders.size(); ++i) {
+        const BorderChain& b = build.content.geometry.borders[i];
+        events[{build.history.cells[std::size_t(b.polityA)].name,
+                build.history.cells[std::size_t(b.polityB)].name}] = build.content.borderEvents[i];
+    }
+    // The empire's frontier: double until the prince is his own lord and the crown his alone.
+    EXPECT_EQ((events[{"A", "B"}].toStdString()), "s10000 d18000");
+    EXPECT_EQ((events[{"B", "C"}].toStdString()), "i10000");  // the crown and its march
+    EXPECT_EQ((events[{"C", "D"}].toStdString()), "s10000");  // the prince's and the client
+    // The empire's label: over the prince's land, never over the client's.
+    int labels = 0;
+    for (const PlaceRecord& p : build.content.places) {
+        if (p.text[0] != "Empire" || p.fontsize == 0) continue;
+        ++labels;
+        EXPECT_LT(p.label.x, originX - side) << p.label.x;
+    }
+    EXPECT_EQ(labels, 1);
+}
+
+TEST_F(RealmTest, ReaderPointsTellOwnersRealmsLabelsAndLines) {
+    // The cells' middles in degrees, 50.75 N: A at 11.4 E, B at 13.8, C at 16.2, D at 18.6.
+    const QByteArray list =
+        "# a comment\n"
+        "1500.0 50.75 11.4 | owner | ^principality$ | A, case-insensitive\n"
+        "1500.0 50.75 11.4 | realm | Empire | A\n"
+        "1900.0 50.75 11.4 | realm | none | A after 1800\n"
+        "1500.0 50.75 18.6 | realm | none | D, a client\n"
+        "1500.0 50.75 18.6 | realm | not Empire | D\n"
+        "1500.0 50.75 11.4 | label | Principality | A\n"
+        "1500.0 50.75 11.4 | border | double 50.75 13.8 | A and B\n"
+        "1500.0 50.75 13.8 | border | single 50.75 16.2 | B and C\n"
+        "1500.0 50.75 11.4 | border | none 50.8 11.5 | within A\n"
+        "1500.0 50.75 11.4 PRINCE old form\n"
+        "1500.0 52.5 11.4 | owner | none | the sea\n";
+    EXPECT_EQ(CheckCheckpoints(h, list).join(QLatin1Char('\n')).toStdString(), "");
+    const QByteArray wrong =
+        "1500.0 50.75 18.6 | realm | Empire | the client\n"
+        "1500.0 50.75 11.4 | border | single 50.75 13.8 | the frontier\n"
+        "1500.0 50.75 11.4 | border | double 50.75 18.6 | across three lines\n"
+        "1500.0 50.75 11.4 | owner | not Principality | A\n"
+        "1500.0 50.75 11.4 CROWN old form\n";
+    const QStringList problems = CheckCheckpoints(h, wrong);
+    ASSERT_EQ(problems.size(), 5) << problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(problems[0].toStdString(),
+              "checkpoint line 1 (1500.0 50.75 18.6 | realm | Empire | the client): none found");
+    EXPECT_TRUE(problems[1].contains(QLatin1String("double found")));
+    EXPECT_TRUE(problems[2].contains(QLatin1String("crosses 3 lines")));
+    EXPECT_TRUE(problems[3].contains(QLatin1String("Principality found")));
+    EXPECT_TRUE(problems[4].contains(QLatin1String("CROWN expected, PRINCE found")));
+}
+
+TEST(CheckPointList, ParsesEveryKindAndNamesBadLines) {
+    const CheckPointList list = ParseCheckPoints(
+        "1780.0 49.84 24.03 | realm | not Holy Roman | Lviv\n"
+        "1780.0 49.84 24.03 | border | double 48.62 22.30 | x\n"
+        "1780.0 49.84 24.03 GALICIA_AUT Lviv\n"
+        "1780.0 49.84 24.03 | shape | x | y\n"
+        "1780.0 49.84 24.03 | owner | ( | an unclosed group\n"
+        "1780.0 49.84 24.03 | border | thick 48.62 22.30\n"
+        "1780.5x 49.84 24.03 | owner | Galicia\n"
+        "1780.0 49.84 | owner | Galicia\n"
+        "1700.0 54.31 13.08 | owner | Sweden|Swedish | Stralsund\n");
+    ASSERT_EQ(list.points.size(), 4u);
+    EXPECT_EQ(list.points[0].kind, PointKind::realm);
+    EXPECT_TRUE(list.points[0].negated);
+    EXPECT_EQ(list.points[0].pattern, QStringLiteral("Holy Roman"));
+    EXPECT_EQ(list.points[1].level, 2);
+    EXPECT_DOUBLE_EQ(list.points[1].other.lon, 22.30);
+    EXPECT_EQ(list.points[2].id, "GALICIA_AUT");
+    EXPECT_EQ(list.points[3].pattern, QStringLiteral("Sweden|Swedish"));
+    ASSERT_EQ(list.errors.size(), 5) << list.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(list.errors[0].startsWith(QLatin1String("checkpoint line 4: unknown kind")));
+    EXPECT_TRUE(list.errors[1].startsWith(QLatin1String("checkpoint line 5: bad pattern")));
+    EXPECT_TRUE(list.errors[4].startsWith(QLatin1String("checkpoint line 8:")));
+    // "none" is no owner; a pattern is found anywhere, whatever the case; "not" turns it round.
+    CheckPoint p;
+    p.kind = PointKind::owner;
+    p.pattern = QStringLiteral("none");
+    EXPECT_TRUE(MeetsPattern(p, QString()));
+    EXPECT_FALSE(MeetsPattern(p, QStringLiteral("Nonesuch")));
+    p.pattern = QStringLiteral("prussia$");
+    EXPECT_TRUE(MeetsPattern(p, QStringLiteral("Kingdom of Prussia")));
+    EXPECT_FALSE(MeetsPattern(p, QString()));
+    p.negated = true;
+    EXPECT_FALSE(MeetsPattern(p, QStringLiteral("Kingdom of Prussia")));
+    EXPECT_TRUE(MeetsPattern(p, QString()));
+}
+
+// A label stands wholly on its polity's land where it fits there: the kingdom's land is a U
+// around the duchy, whose middle the kingdom's label must leave; a thin land by the frame keeps
+// its label inside the frame.
+TEST_F(AtlasCompileTest, LabelsStandOnTheirLandAndInsideTheFrame) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/Left; Land/Bottom; Land/Right\n1000.0 | DUKE | Land/Middle\n"
+          "1000.0 | ISLE | Isles\n");
+    const int top = originY - 1500;
+    HistoryCells h =
+        Read({MakeCell("Land", "Left", {Square(originX - 1100, top, 600, 3000)}),
+              MakeCell("Land", "Middle", {Square(originX - 500, top, 1000, 2400)}),
+              MakeCell("Land", "Bottom", {Square(originX - 500, top + 2400, 1000, 600)}),
+              MakeCell("Land", "Right", {Square(originX + 500, top, 600, 3000)}),
+              MakeCell("Isles", "Island", {Square(smallFrame.x1, originY - 400, 260, 800)})});
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    // What is wrong with a label (off its land where it fits, across the frame) is a problem.
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    bool king = false, isle = false;
+    for (const PlaceRecord& p : build.content.places) {
+        if (p.fontsize == 0) continue;
+        const FrameBox box = LabelBox(p.text, p.label, p.fontsize);
+        if (p.text[0] == "King]dom") {
+            king = true;
+            // Wholly on the kingdom's land, off the duchy's between the arms of the U.
+            for (int i = 0; i <= 10; ++i) {
+                for (int j = 0; j <= 10; ++j) {
+                    const double x = box.x1 + (box.x2 - box.x1) * i / 10.0;
+                    const double y = box.y1 + (box.y2 - box.y1) * j / 10.0;
+                    bool onKing = false;
+                    for (const Cell& c : build.history.cells) {
+                        if (c.name != "Middle" && c.country == "Land")
+                            onKing = onKing || InsideRings(c.polygons.front(), x, y);
+                    }
+                    EXPECT_TRUE(onKing) << x << "," << y;
+                }
+            }
+        }
+        if (p.text[0] == "Isles") {
+            isle = true;
+            EXPECT_GE(box.x1, smallFrame.x1) << p.label.x;
+        }
+    }
+    EXPECT_TRUE(king);
+    EXPECT_TRUE(isle);
+}
+
+// A city's cross stands on its land, a little inside the coast.
+TEST_F(AtlasCompileTest, CitiesInTheWaterOrOnTheCoastAreRefused) {
+    Write(QStringLiteral("polities/t.txt"), polities);
+    Write(QStringLiteral("history/t.txt"), "1000.0 | KING | Land\n1000.0 | ISLE | Isles\n");
+    // 50.0 14.7 lies well inside West; 51.0 15.0 in the sea north of the land; the shore city
+    // two units inside West's northern coast.
+    double shore = 50.7;
+    while (ProjectToMap(14.7, shore).y > originY - side / 2 + 2)
+        shore += 0.0001;
+    const QByteArray shoreText = QByteArray::number(shore, 'f', 4);
+    Write(QStringLiteral("texts/cities/t.txt"),
+          "city 1000.0 | 2100.0 | 50.0 14.7 | Inland | Binnen | Μεσόγεια\n"
+          "city 1000.0 | 2100.0 | 51.0 15.0 | Sunken | Versunken | Βυθισμένη\n"
+          "city 1000.0 | 2100.0 | " + shoreText + " 14.7 | Shore | Ufer | Ακτή\n");
+    HistoryCells h = Read(Land());
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame, false,
+                 dir.filePath(QStringLiteral("texts")));
+    const QString problems = build.problems.join(QLatin1Char('\n'));
+    EXPECT_FALSE(problems.contains(QLatin1String("Inland"))) << problems.toStdString();
+    EXPECT_TRUE(problems.contains(QLatin1String("cities/t.txt:2: Sunken at 51 15 lies in the water")))
+        << problems.toStdString();
+    EXPECT_TRUE(problems.contains(QStringLiteral("cities/t.txt:3: Shore at %1 14.7 lies 2")
+                                      .arg(shoreText.toDouble())))
+        << problems.toStdString();
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ QByteArray Messages() {
     QByteArray text =
         "# every message the program reads\n1 | to | bis | έως\n"
         "34 | \" - today\" | \" - heute\" | \" - σήμερα\"\n";
-    for (int n : {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                  20, 21, 22, 23, 25, 26, 27, 28, 33, 39, 40, 42, 43, 44, 45, 46, 64}) {
+    for (int n : {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18,  19,  20,  21,
+                  22, 23, 25, 26, 27, 28, 33, 39, 40, 42, 43, 44, 45, 46, 64, 150, 151, 152, 153}) {
         text += QByteArray::number(n) + " | m" + QByteArray::number(n) + " | n | μ\n";
     }
     return text;

@@ -3,9 +3,11 @@
 // escaping into the water, with the seed under every shown label in its area's colour; stepping
 // through the whole range agrees with jumping; overview pictures go into the build folder.
 
+#include "atlascheckpoints.h"
 #include "atlassources.h"
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
+#include "data/filemessages.h"
 #include "data/filestore.h"
 #include "data/loadatlasdata.h"
 #include "data/loadtexttables.h"
@@ -37,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -48,11 +51,25 @@ constexpr double frameRight = 31000;
 constexpr double frameBottom = 27000;
 constexpr double middleX = (frameLeft + frameRight) / 2;
 constexpr double middleY = (frameTop + frameBottom) / 2;
+// The palette indices of the ground and of land held by nobody, as the builder writes them.
+constexpr qint64 groundIndex = 7;
+constexpr qint64 unheldIndex = 8;
 
 std::string Rgb(Color c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%06X", unsigned(c));
     return text;
+}
+
+using SeedAreas = std::map<std::pair<qint64, qint64>, qint64>;  // seed point to area id
+
+SeedAreas AreasOfSeeds() {
+    SeedAreas areas;
+    for (qint64 id = 1; id <= atlas.pointSeeds.upperBound; ++id) {
+        for (const SeedPoint& seed : AreaSeeds(id))
+            areas[{qint64(seed.x), qint64(seed.y)}] = id;
+    }
+    return areas;
 }
 
 void LoadShippedAtlas(const QByteArray& language, RandomGenerator& rng) {
@@ -131,6 +148,37 @@ protected:
         return ground;
     }
 
+    // The colour at a place at a date, seen at scale 0.26: the pixel there, or the nearest that
+    // is no line where a line or a coast passes right there; water where only water is near.
+    Color ColourAt(double date, const GeoPoint& at) {
+        const IntPoint m = ProjectDegrees(at.lat, at.lon);
+        Render(date, m.x, m.y, 0.26, 120, 120);
+        const auto onLine = [this](Color c) {
+            return c == atlasValues.borderColor || c == atlasValues.coastColor || Water(c);
+        };
+        const Color here = engine.mapCache->GetPixel(60, 60);
+        for (int r = 0; r <= 4; ++r) {
+            for (int dy = -r; dy <= r; ++dy) {
+                for (int dx = -r; dx <= r; ++dx) {
+                    const Color c = engine.mapCache->GetPixel(60 + dx, 60 + dy);
+                    if (!onLine(c)) return c;
+                }
+            }
+        }
+        return Water(here) ? here : atlasValues.seaColor;
+    }
+
+    // The palette index of a polity's colour, 0 for any other (water, lines, land held by
+    // nobody).
+    static qint64 IndexOf(Color c) {
+        for (qint64 index = 1; index <= 256; ++index) {
+            if (index != groundIndex && index != unheldIndex &&
+                atlas.palette[index] == c)
+                return index;
+        }
+        return 0;
+    }
+
     SeededRandom rng;
     RecordingMapHost host;
     RecordingMessageBox messages;
@@ -141,7 +189,17 @@ TEST_F(ShippedAtlasTest, LoadsEveryLanguageWithoutAMessageAndWithRoomInTheTables
         SCOPED_TRACE(language.toStdString());
         SeededRandom seeded;
         LoadShippedAtlas(language, seeded);
+        ReportDamagedFiles();
         EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join(" | ").toStdString();
+        // The messages of damaged files in the language, with the places of what they name.
+        const QString missing = FileMessage(FileMessageEntry::missingFile);
+        EXPECT_EQ(missing.startsWith(QStringLiteral("the file")), language == "en")
+            << missing.toStdString();
+        EXPECT_TRUE(FileMessage(FileMessageEntry::shortFile).contains(QStringLiteral("%2")));
+        for (FileMessageEntry e :
+             {FileMessageEntry::missingFile, FileMessageEntry::shortFile,
+              FileMessageEntry::damagedFiles, FileMessageEntry::unshownPictures})
+            EXPECT_TRUE(FileMessage(e).contains(QStringLiteral("%1")));
         qint64 places = 0;
         while (RecordAt(atlas.places, places + 1))
             ++places;
@@ -189,11 +247,7 @@ TEST_F(ShippedAtlasTest, NoFillEscapesIntoTheWaterAtAnyScale) {
 }
 
 TEST_F(ShippedAtlasTest, OverviewFillsTheLandAndShowsEveryLabelOnItsColour) {
-    std::map<std::pair<qint64, qint64>, qint64> areaOfSeed;  // seed point to area id
-    for (qint64 id = 1; id <= atlas.pointSeeds.upperBound; ++id) {
-        for (const SeedPoint& s : AreaSeeds(id))
-            areaOfSeed[{qint64(s.x), qint64(s.y)}] = id;
-    }
+    const SeedAreas areaOfSeed = AreasOfSeeds();
     for (double date : sampleDates) {
         SCOPED_TRACE(date);
         Render(date, middleX, middleY, 0.034, 1200, 1080);
@@ -559,49 +613,194 @@ TEST_F(ShippedAtlasTest, CheckpointsShowTheirOwnersClickName) {
     ASSERT_TRUE(sources.errors.isEmpty()) << sources.errors.join(QLatin1Char('\n')).toStdString();
     QFile list(QStringLiteral(CHECKPOINT_LIST));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const CheckPointList points = ParseCheckPoints(list.readAll());
+    EXPECT_TRUE(points.errors.isEmpty()) << points.errors.join(QLatin1Char('\n')).toStdString();
     int checked = 0;
-    for (const QByteArray& raw : list.readAll().split('\n')) {
-        const QList<QByteArray> f = raw.simplified().split(' ');
-        if (f.size() < 4 || f[0].startsWith('#')) continue;
-        SCOPED_TRACE(raw.toStdString());
-        const double date = f[0].toDouble();
-        const IntPoint m = ProjectDegrees(f[1].toDouble(), f[2].toDouble());
-        Render(date, m.x, m.y, 0.26, 120, 120);
-        // The colour at the place, or next to it where a line or a coast passes right there.
-        const auto onLine = [](Color c) {
-            return c == atlasValues.borderColor || c == atlasValues.coastColor ||
-                   c == atlasValues.seaColor || c == atlasValues.lakeColor;
-        };
-        Color c = atlasValues.borderColor;
-        for (int r = 0; r <= 4 && onLine(c); ++r) {
-            for (int dy = -r; dy <= r && onLine(c); ++dy) {
-                for (int dx = -r; dx <= r && onLine(c); ++dx)
-                    c = engine.mapCache->GetPixel(60 + dx, 60 + dy);
-            }
-        }
-        if (f[3] == "none") {
-            EXPECT_EQ(Rgb(c), Rgb(atlas.palette[8]));  // land held by nobody
-            ++checked;
+    for (const CheckPoint& point : points.points) {
+        if (point.kind != PointKind::ownerId) continue;
+        SCOPED_TRACE(point.text.toStdString());
+        const Color c = ColourAt(point.date / 10.0, point.at);
+        ++checked;
+        if (point.id == "none") {
+            EXPECT_EQ(Rgb(c), Rgb(atlas.palette[unheldIndex]));
             continue;
         }
-        const auto polity = sources.polityIndex.find(f[3]);
+        const auto polity = sources.polityIndex.find(point.id);
         ASSERT_NE(polity, sources.polityIndex.end());
-        const SourcePolity& p = sources.polities[std::size_t(polity->second)];
-        const int code = int(std::lround(date * 10));
-        const DatedTexts* name = InForce(p.names, code);
-        if (!name) name = &p.names.front();
-        qint64 index = 1;
-        while (index <= 256 && (index == 7 || index == 8 || atlas.palette[index] != c))
-            ++index;
-        if (index > 256 || !RecordAt(atlas.clickNames, index)) {
+        const DatedTexts* name = TextsAt(sources.polities[std::size_t(polity->second)].names,
+                                         point.date);
+        const qint64 index = IndexOf(c);
+        if (!index || !RecordAt(atlas.clickNames, index)) {
             ADD_FAILURE() << "no polity's colour: " << Rgb(c);
             continue;
         }
         EXPECT_EQ(atlas.clickNames[index]->name.toStdString(),
                   ClickNameText(name->text[0]).toStdString());
-        ++checked;
     }
     EXPECT_GT(checked, 50);
+}
+
+// What a reader sees on the shipped map at a point of the reader list, as its kind asks: the
+// owner's click name, the label written over the owner's land, the label of the realm that the
+// owner belongs to (found through the sources' overlords and written over a member's land), or
+// the border line the straight way to the other point crosses.
+class ReaderView {
+public:
+    ReaderView(const AtlasSources& sources, const SeedAreas& areaOfSeed, const CheckPoint& point,
+               qint64 index)
+        : sources_(sources), areaOfSeed_(areaOfSeed), point_(point), index_(index) {
+        for (const auto& [id, value] : ActiveAreas()) {
+            valueOf_[id] = value;
+            if (RecordAt(atlas.clickNames, value)) namesWithLand_.insert(atlas.clickNames[value]->name);
+        }
+    }
+
+    // The polities that the sources name as a click on the colour shows them.
+    std::vector<int> PolitiesOf(qint64 index) const {
+        std::vector<int> found;
+        if (!index || !RecordAt(atlas.clickNames, index)) return found;
+        for (std::size_t p = 0; p < sources_.polities.size(); ++p) {
+            const DatedTexts* name = TextsAt(sources_.polities[p].names, point_.date);
+            if (name && ClickNameText(name->text[0]) == atlas.clickNames[index]->name)
+                found.push_back(int(p));
+        }
+        return found;
+    }
+
+    bool HoldsLand(int polity) const {
+        const DatedTexts* name = TextsAt(sources_.polities[std::size_t(polity)].names, point_.date);
+        return name && namesWithLand_.count(ClickNameText(name->text[0]));
+    }
+
+    int RealmOf(int polity) const {
+        return RealmAt(sources_, polity, point_.date, [&](int q) { return HoldsLand(q); });
+    }
+
+    // The colour under an active label of the text: the area value under its seed; 0 when no
+    // such label is shown.
+    std::vector<qint64> LabelledColours(const QByteArray& text) const {
+        std::vector<qint64> colours;
+        for (qint64 i = 1; const placetype* place = RecordAt(atlas.places, i); ++i) {
+            if (!place->active || place->name != text) continue;
+            const auto area = areaOfSeed_.find({qint64(place->xseed), qint64(place->yseed)});
+            if (area == areaOfSeed_.end() || !valueOf_.count(area->second)) continue;
+            colours.push_back(valueOf_.at(area->second));
+        }
+        return colours;
+    }
+
+    // The label of a polity (empty for none) and whether it is shown on land whose colour
+    // passes onLand.
+    template <typename Test>
+    std::pair<QString, bool> ShownLabel(int polity, Test onLand) const {
+        const DatedTexts* label = polity >= 0 ? LabelAt(sources_.polities[std::size_t(polity)],
+                                                        point_.date)
+                                              : nullptr;
+        if (!label || label->text[0] == "-") return {QString(), true};
+        const std::vector<qint64> colours = LabelledColours(label->text[0]);
+        return {QString::fromUtf8(JoinLabelLines(label->text[0])),
+                std::any_of(colours.begin(), colours.end(), onLand)};
+    }
+
+    // What the point finds; problem tells why it cannot be read.
+    QString Finding(QString& problem) const {
+        if (point_.kind == PointKind::owner) {
+            return index_ ? QString::fromUtf8(atlas.clickNames[index_]->name) : QString();
+        }
+        std::set<std::pair<QString, bool>> found;
+        for (int polity : PolitiesOf(index_)) {
+            if (point_.kind == PointKind::label) {
+                found.insert(ShownLabel(polity, [&](qint64 c) { return c == index_; }));
+            } else {
+                const int realm = RealmOf(polity);
+                found.insert(ShownLabel(realm, [&](qint64 c) {
+                    const std::vector<int> on = PolitiesOf(c);
+                    return std::any_of(on.begin(), on.end(),
+                                       [&](int q) { return RealmOf(q) == realm; });
+                }));
+            }
+        }
+        if (found.size() > 1) problem = QStringLiteral("polities of one name disagree");
+        if (found.empty()) return {};
+        if (!found.begin()->second) problem = QStringLiteral("the label is not shown over its land");
+        return found.begin()->first;
+    }
+
+private:
+    const AtlasSources& sources_;
+    const SeedAreas& areaOfSeed_;
+    const CheckPoint& point_;
+    qint64 index_;
+    std::map<qint64, qint64> valueOf_;
+    std::set<QByteArray> namesWithLand_;
+};
+
+MapPoint ToMap(const GeoPoint& at) {
+    const IntPoint m = ProjectDegrees(at.lat, at.lon);
+    return {double(m.x), double(m.y)};
+}
+
+bool Crosses(MapPoint a, MapPoint b, MapPoint c, MapPoint d) {
+    const auto side = [](MapPoint p, MapPoint q, MapPoint r) {
+        const double cross = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+        return (cross > 0) - (cross < 0);
+    };
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+// The border lines of the map now that the straight way from a to b crosses: the signed ids of
+// the active borders (negative when double), one entry a crossing; problem when a coast crosses.
+std::vector<qint64> LinesCrossed(MapPoint a, MapPoint b, QString& problem) {
+    const auto crossings = [&](const std::vector<MapPoint>& points) {
+        int n = 0;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            n += Crosses(a, b, points[i - 1], points[i]) ? 1 : 0;
+        return n;
+    };
+    for (qint64 f = 1; f <= atlas.geoPath.upperBound && !atlas.geoPath[f].isEmpty(); ++f) {
+        if (crossings(GeoPoints(f))) problem = QStringLiteral("the way crosses a coast");
+    }
+    std::vector<qint64> crossed;
+    for (qint64 k = 1; k <= engine.activeBorderCount; ++k) {
+        const qint64 id = atlas.activeBorders[k];
+        crossed.insert(crossed.end(), std::size_t(crossings(BorderPoints(id))), id);
+    }
+    return crossed;
+}
+
+// The reader checkpoints hold on the shipped atlas as a reader sees it: the owner's click name,
+// the labels over the owner's land and its realm's members, the single and double lines.
+TEST_F(ShippedAtlasTest, ReaderPointsHoldOnTheShippedMap) {
+    const AtlasSources sources = ReadAtlasSources(QStringLiteral(ATLAS_SOURCES_DIR));
+    ASSERT_TRUE(sources.errors.isEmpty()) << sources.errors.join(QLatin1Char('\n')).toStdString();
+    QFile list(QStringLiteral(READER_POINT_LIST));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const CheckPointList points = ParseCheckPoints(list.readAll());
+    EXPECT_TRUE(points.errors.isEmpty()) << points.errors.join(QLatin1Char('\n')).toStdString();
+    const SeedAreas areaOfSeed = AreasOfSeeds();
+    std::map<PointKind, int> checked;
+    for (const CheckPoint& point : points.points) {
+        SCOPED_TRACE(point.text.toStdString());
+        const qint64 index = IndexOf(ColourAt(point.date / 10.0, point.at));
+        QString problem, found;
+        bool holds = false;
+        if (point.kind == PointKind::border) {
+            if (!index) problem = QStringLiteral("the point lies on no polity's land");
+            const std::vector<qint64> crossed =
+                LinesCrossed(ToMap(point.at), ToMap(point.other), problem);
+            if (crossed.size() > 1) problem = QStringLiteral("the way crosses several lines");
+            found = BorderLevelName(crossed.empty() ? 0 : crossed.front() < 0 ? 2 : 1);
+            holds = found == BorderLevelName(point.level);
+        } else {
+            found = ReaderView(sources, areaOfSeed, point, index).Finding(problem);
+            holds = MeetsPattern(point, found);
+        }
+        EXPECT_TRUE(holds && problem.isEmpty())
+            << PointFailure(point, found).toStdString() << " " << problem.toStdString();
+        ++checked[point.kind];
+    }
+    for (PointKind kind : {PointKind::owner, PointKind::realm, PointKind::label, PointKind::border})
+        EXPECT_GT(checked[kind], 3);
 }
 
 // The shipped overview pictures lie under the options window's overview transform, which places

@@ -1,16 +1,21 @@
 #include "atlasbuilder.h"
 
+#include "atlascheckpoints.h"
 #include "atlascompile.h"
 #include "atlasloadcheck.h"
 #include "atlaspictures.h"
 #include "atlassplit.h"
 #include "atlastexts.h"
 #include "conicprojection.h"
+#include "engine/clickname.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <set>
 
 namespace {
@@ -109,16 +114,20 @@ int CellAt(const HistoryCells& history, double lat, double lon) {
     return -1;
 }
 
-// Cells held by nobody whose every neighbour is held by one polity, with the first date of it:
-// a hole in a realm is most often a statement that is missing.
-QStringList EnclosedUnheldLand(const HistoryCells& h) {
-    // Neighbours by shared edges; a cell on the coast or the frame is never enclosed.
+// The cells that share an edge with each cell, and whether a cell has an edge that it shares
+// with none (it lies on the coast or the frame).
+struct CellTouch {
+    std::vector<std::set<int>> neighbours;
+    std::vector<char> open;
+};
+
+CellTouch TouchingCells(const std::vector<Cell>& cells) {
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<int>> edges;
     const auto key = [](IntPoint p) {
         return std::uint64_t(std::uint32_t(p.x)) << 32 | std::uint32_t(p.y);
     };
-    for (std::size_t c = 0; c < h.cells.size(); ++c) {
-        for (const auto& polygon : h.cells[c].polygons) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        for (const auto& polygon : cells[c].polygons) {
             for (const Ring& r : polygon) {
                 for (std::size_t i = 0; i < r.size(); ++i) {
                     const std::uint64_t a = key(r[i]), b = key(r[(i + 1) % r.size()]);
@@ -127,22 +136,36 @@ QStringList EnclosedUnheldLand(const HistoryCells& h) {
             }
         }
     }
-    std::vector<std::set<int>> neighbours(h.cells.size());
-    std::vector<char> open(h.cells.size(), 0);
+    CellTouch touch{std::vector<std::set<int>>(cells.size()), std::vector<char>(cells.size(), 0)};
     for (const auto& [edge, users] : edges) {
-        if (users.size() == 1) open[std::size_t(users[0])] = 1;
+        if (users.size() == 1) touch.open[std::size_t(users[0])] = 1;
         for (int a : users) {
             for (int b : users) {
-                if (a != b) neighbours[std::size_t(a)].insert(b);
+                if (a != b) touch.neighbours[std::size_t(a)].insert(b);
             }
         }
     }
+    return touch;
+}
+
+// The owner of a cell at a date code: -1 none, -2 no statement yet.
+int CellOwnerAt(const HistoryCells& h, std::size_t cell, int date) {
+    int owner = -2;
+    for (const auto& [from, polity] : h.ownership.history[cell]) {
+        if (from <= date) owner = polity;
+    }
+    return owner;
+}
+
+// Cells held by nobody whose every neighbour is held by one polity, with the first date of it:
+// a hole in a realm is most often a statement that is missing.
+QStringList EnclosedUnheldLand(const HistoryCells& h) {
+    // A cell on the coast or the frame is never enclosed.
+    const CellTouch touch = TouchingCells(h.cells);
+    const std::vector<std::set<int>>& neighbours = touch.neighbours;
+    const std::vector<char>& open = touch.open;
     const auto ownerAt = [&](int c, int date) {
-        int owner = -1;
-        for (const auto& [from, polity] : h.ownership.history[std::size_t(c)]) {
-            if (from <= date) owner = polity;
-        }
-        return owner;
+        return std::max(-1, CellOwnerAt(h, std::size_t(c), date));
     };
     QStringList notes;
     for (std::size_t c = 0; c < h.cells.size(); ++c) {
@@ -170,6 +193,74 @@ QStringList EnclosedUnheldLand(const HistoryCells& h) {
         }
     }
     return notes;
+}
+
+// A city's cross stands on land a little inside the coast, so that a click on it finds its land
+// and not the water: two pixels at the finest scale, a pixel at 0.26.
+constexpr double cityCoastMargin = 4;
+
+double SegmentDistance(double x, double y, IntPoint a, IntPoint b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length, 0.0, 1.0)
+                                : 0.0;
+    return std::hypot(x - (a.x + t * dx), y - (a.y + t * dy));
+}
+
+double CoastDistance(const AtlasGeometry& geometry, double x, double y) {
+    double coast = 1e9;
+    for (const CoastLine& line : geometry.coasts) {
+        for (std::size_t i = 1; i < line.path.size(); ++i)
+            coast = std::min(coast, SegmentDistance(x, y, line.path[i - 1], line.path[i]));
+    }
+    return coast;
+}
+
+// Whether a cell has a point the margin deep inside the coast: on land too narrow for it (a rock
+// like Gibraltar) a city may stand anywhere. A cell more than fifteen margins across has room.
+bool HasRoom(const Cell& cell, const AtlasGeometry& geometry) {
+    FrameBox box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                 std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+    for (const auto& rings : cell.polygons) {
+        for (const IntPoint& p : rings.front()) {
+            box.x1 = std::min(box.x1, p.x), box.y1 = std::min(box.y1, p.y);
+            box.x2 = std::max(box.x2, p.x), box.y2 = std::max(box.y2, p.y);
+        }
+    }
+    if (std::max(box.x2 - box.x1, box.y2 - box.y1) > 15 * cityCoastMargin) return true;
+    for (int y = box.y1; y <= box.y2; ++y) {
+        for (int x = box.x1; x <= box.x2; ++x) {
+            const bool inside = std::any_of(cell.polygons.begin(), cell.polygons.end(),
+                                            [&](const auto& r) { return InsideRings(r, x, y); });
+            if (inside && CoastDistance(geometry, x, y) >= cityCoastMargin) return true;
+        }
+    }
+    return false;
+}
+
+// The cities whose point lies in the water, or nearer the coast than the margin where its land
+// has room for it.
+QStringList CitiesOffLand(const std::vector<CityPoint>& cities, const std::vector<Cell>& cells,
+                          const AtlasGeometry& geometry) {
+    QStringList problems;
+    for (const CityPoint& city : cities) {
+        const MapPoint m = ProjectToMap(city.lon, city.lat);
+        const auto cell = std::find_if(cells.begin(), cells.end(), [&](const Cell& c) {
+            return std::any_of(c.polygons.begin(), c.polygons.end(),
+                               [&](const auto& rings) { return InsideRings(rings, m.x, m.y); });
+        });
+        const double coast = CoastDistance(geometry, m.x, m.y);
+        if (cell != cells.end() && (coast >= cityCoastMargin || !HasRoom(*cell, geometry)))
+            continue;
+        problems << city.where + QStringLiteral(": %1 at %2 %3 lies %4")
+                                     .arg(city.name)
+                                     .arg(city.lat)
+                                     .arg(city.lon)
+                                     .arg(cell != cells.end()
+                                              ? QStringLiteral("%1 map units from the coast")
+                                                    .arg(coast, 0, 'f', 1)
+                                              : QStringLiteral("in the water"));
+    }
+    return problems;
 }
 
 }  // namespace
@@ -296,7 +387,10 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
             const int c = CellAt(h, lat, lon);
             return c < 0 ? OwnerHistory() : h.ownership.history[std::size_t(c)];
         };
-        AddTextFiles(textsFolder, mapPlaceCount, build.files, build.problems, owners);
+        const TextSources texts = ReadTextSources(textsFolder);
+        CompileTexts(texts, mapPlaceCount, build.files, build.problems, owners);
+        build.problems += CitiesOffLand(TextCities(texts), build.history.cells,
+                                        build.content.geometry);
     }
     build.problems += ValidateAtlasFiles(build.files);
     if (build.problems.isEmpty()) build.problems = LoadWithProgram(build.files, resources);
@@ -318,14 +412,65 @@ bool BuildAtlas(const AtlasSourceFiles& source, const QString& atlasFolder,
 namespace {
 
 // The cell under a point and its owner at a date code (-1 none, -2 no owner, -3 no cell).
-std::pair<const Cell*, int> OwnerAt(const HistoryCells& history, int code, double lat, double lon) {
-    const int c = CellAt(history, lat, lon);
-    if (c < 0) return {nullptr, -3};
-    int owner = -2;
-    for (const auto& [from, polity] : history.ownership.history[std::size_t(c)]) {
-        if (from <= code) owner = polity;
+std::pair<int, int> OwnerAt(const HistoryCells& history, int code, GeoPoint at) {
+    const int c = CellAt(history, at.lat, at.lon);
+    if (c < 0) return {-1, -3};
+    return {c, CellOwnerAt(history, std::size_t(c), code)};
+}
+
+// What a reader point finds, as text: the owner's English name, the realm's label, or the line
+// between two polities; empty for none. Problems of the place itself go to problem.
+QString ReaderFinding(const HistoryCells& h, const CheckPoint& p, QString& problem) {
+    const AtlasSources& s = h.sources;
+    const int owner = OwnerAt(h, p.date, p.at).second;
+    const auto polityName = [&](int polity) {
+        const DatedTexts* name = TextsAt(s.polities[std::size_t(polity)].names, p.date);
+        return name ? QString::fromUtf8(JoinLabelLines(name->text[0])) : QString();
+    };
+    const auto labelText = [&](int polity) {
+        const DatedTexts* label =
+            polity >= 0 ? LabelAt(s.polities[std::size_t(polity)], p.date) : nullptr;
+        return label && label->text[0] != "-" ? QString::fromUtf8(JoinLabelLines(label->text[0]))
+                                              : QString();
+    };
+    if (p.kind == PointKind::owner) return owner >= 0 ? polityName(owner) : QString();
+    if (p.kind == PointKind::label) return labelText(owner);
+    std::vector<int> owners(h.cells.size());
+    std::vector<char> holds(s.polities.size(), 0);
+    for (std::size_t c = 0; c < h.cells.size(); ++c) {
+        owners[c] = CellOwnerAt(h, c, p.date);
+        if (owners[c] >= 0) holds[std::size_t(owners[c])] = 1;
     }
-    return {&history.cells[std::size_t(c)], owner};
+    if (p.kind == PointKind::realm) {
+        return labelText(
+            RealmAt(s, owner, p.date, [&](int q) { return holds[std::size_t(q)] != 0; }));
+    }
+    // The owners along the straight way to the other point, a sample a map unit apart.
+    const MapPoint from = ProjectToMap(p.at.lon, p.at.lat), to = ProjectToMap(p.other.lon, p.other.lat);
+    const int steps = std::max(1, int(std::ceil(std::hypot(to.x - from.x, to.y - from.y))));
+    std::vector<int> way;
+    for (int i = 0; i <= steps; ++i) {
+        const double x = from.x + (to.x - from.x) * i / steps, y = from.y + (to.y - from.y) * i / steps;
+        int here = -3;
+        for (std::size_t c = 0; c < h.cells.size() && here == -3; ++c) {
+            for (const auto& rings : h.cells[c].polygons) {
+                if (InsideRings(rings, x, y)) here = owners[c];
+            }
+        }
+        if (way.empty() || way.back() != here) way.push_back(here);
+    }
+    if (std::count(way.begin(), way.end(), -3)) {
+        problem = QStringLiteral("the way between the points crosses water");
+        return {};
+    }
+    if (way.size() > 2) {
+        problem = QStringLiteral("the way between the points crosses %1 lines").arg(way.size() - 1);
+        return {};
+    }
+    if (way.size() == 1) return BorderLevelName(0);
+    const bool one = way[0] < 0 || way[1] < 0 ||
+                     SovereignAt(s, way[0], p.date) == SovereignAt(s, way[1], p.date);
+    return BorderLevelName(one ? 1 : 2);
 }
 
 }  // namespace
@@ -333,31 +478,37 @@ std::pair<const Cell*, int> OwnerAt(const HistoryCells& history, int code, doubl
 QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, double lon) {
     int code = 0;
     if (!ParseSourceDate(QByteArray::number(date, 'f', 1), code)) return {};
-    const auto [cell, owner] = OwnerAt(history, code, lat, lon);
+    GeoPoint at;
+    at.lat = lat;
+    at.lon = lon;
+    const int owner = OwnerAt(history, code, at).second;
     if (owner == -1) return "none";
     return owner >= 0 ? history.sources.polities[std::size_t(owner)].id : QByteArray();
 }
 
 QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list) {
-    QStringList problems;
-    int line = 0;
-    for (const QByteArray& raw : list.split('\n')) {
-        ++line;
-        const QList<QByteArray> f = raw.simplified().split(' ');
-        if (f.size() < 4 || f[0].startsWith('#')) continue;
-        const QByteArray found =
-            QueryOwnerId(history, f[0].toDouble(), f[1].toDouble(), f[2].toDouble());
-        if (found != f[3]) {
+    const CheckPointList points = ParseCheckPoints(list);
+    QStringList problems = points.errors;
+    for (const CheckPoint& p : points.points) {
+        if (p.kind == PointKind::ownerId) {
+            const QByteArray found = QueryOwnerId(history, p.date / 10.0, p.at.lat, p.at.lon);
+            if (found == p.id) continue;
             problems << QStringLiteral("checkpoint line %1 (%2): %3 expected, %4 found")
-                            .arg(line)
-                            .arg(QString::fromUtf8(raw.simplified()), QString::fromUtf8(f[3]),
+                            .arg(p.line)
+                            .arg(QString::fromUtf8(p.text), QString::fromUtf8(p.id),
                                  found.isEmpty() ? QStringLiteral("nothing")
                                                  : QString::fromUtf8(found));
+            continue;
         }
+        QString problem;
+        const QString found = ReaderFinding(history, p, problem);
+        const bool holds = p.kind == PointKind::border ? found == BorderLevelName(p.level)
+                                                       : MeetsPattern(p, found);
+        if (!holds || !problem.isEmpty())
+            problems << PointFailure(p, problem.isEmpty() ? found : found + ", " + problem);
     }
     return problems;
 }
-
 QString QueryOwner(const HistoryCells& history, double date, double lat, double lon) {
     const MapPoint m = ProjectToMap(lon, lat);
     const QString where = QStringLiteral("%1 N %2 E (map %3, %4) at %5:")

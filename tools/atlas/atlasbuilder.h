@@ -81,8 +81,8 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
 // by nobody, empty for water and places outside the region.
 QByteArray QueryOwnerId(const HistoryCells& history, double date, double lat, double lon);
 
-// The lines "DATE LAT LON ID comment" of a checkpoint list that the history does not meet, each
-// with what it holds instead; problems of the list itself too.
+// The lines of a checkpoint list (atlascheckpoints.h) that the history does not meet, each with
+// what it holds instead; problems of the list itself too.
 QStringList CheckCheckpoints(const HistoryCells& history, const QByteArray& list);
 
 // The polity that owns the point (degrees) at the date (years), as one line of text.

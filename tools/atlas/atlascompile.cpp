@@ -1,12 +1,14 @@
 #include "atlascompile.h"
 
 #include "conicprojection.h"
+#include "engine/clickname.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -580,38 +582,15 @@ PartSeeding SeedEveryPart(const std::vector<Cell>& cells, const AtlasGeometry& g
 
 // ---- Labels ----
 
-const DatedTexts* TextsAt(const std::vector<DatedTexts>& list, int date) {
-    const DatedTexts* t = InForce(list, date);
-    return t ? t : (list.empty() ? nullptr : &list.front());
-}
-
-const DatedTexts* LabelAt(const SourcePolity& p, int date) {
-    const DatedTexts* label = InForce(p.labels, date);
-    const DatedTexts* name = TextsAt(p.names, date);
-    if (!label) return name;
-    // A later name without a later label: the label stays.
-    return label;
-}
-
 // Grows with the land, so that a label shows (at 18 x scale x size above 8 pixels) once the land
 // is some 70 pixels across, room for a short name.
 int FontSize(double area) {
     return std::clamp(int(std::lround(std::sqrt(std::max(area, 0.0)) / 150)), 1, 99);
 }
 
-// The box of a label's text in map units, about: lines of 18 x size units with some leading,
-// letters half as wide as high; the widest of the three languages.
-FrameBox LabelBox(const std::array<QByteArray, 3>& text, IntPoint at, int fontsize) {
-    qsizetype longest = 0, lines = 1;
-    for (const QByteArray& t : text) {
-        const QList<QByteArray> parts = t.split(']');
-        lines = std::max(lines, parts.size());
-        for (const QByteArray& line : parts)
-            longest = std::max(longest, QString::fromUtf8(line).size());
-    }
-    const double height = 18.0 * fontsize;
-    const int halfWidth = int(longest * height / 4), halfHeight = int(lines * height * 0.6);
-    return {at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
+bool Within(const FrameBox& inner, const FrameBox& outer) {
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 &&
+           inner.y2 <= outer.y2;
 }
 
 double Overlap(const FrameBox& a, const FrameBox& b) {
@@ -626,13 +605,17 @@ struct Placement {
     FrameBox box;
     int fontsize = 1;
     double partArea = 0;
+    bool fits = false;       // the label stands wholly on the land of its part
+    std::vector<int> part;  // the areas it was placed in
+    Texts text;             // the label it was placed for
+    bool inFrame = true;    // its box lies inside the frame; a label that cannot is not shown
 };
 
 class LabelPlacer {
 public:
     LabelPlacer(const std::vector<AreaShape>& shapes, const SeedPlan& seeds,
-                const std::vector<std::vector<int>>& adjacent)
-        : shapes_(shapes), seeds_(seeds), adjacent_(adjacent) {}
+                const std::vector<std::vector<int>>& adjacent, const FrameBox& frame)
+        : shapes_(shapes), seeds_(seeds), adjacent_(adjacent), frame_(frame) {}
 
     // The home part of held, the areas whose group is the polity: of its connected parts the one
     // with the most land-years, each area's land times the tenths it has been held (weight).
@@ -663,11 +646,17 @@ public:
                 best = std::move(part);
             }
         }
+        std::sort(best.begin(), best.end());
         return best;
     }
 
-    Placement Place(const std::vector<int>& part) const {
+    // A label in the part (sorted areas): at the middle of its land where it stands wholly on
+    // that land there, else at the nearest point where it does, at its size or down to two
+    // thirds of it; where it fits nowhere, at the middle (or the deepest point of the area
+    // nearest to it when the middle lies off the land), moved into the frame.
+    Placement Place(const std::vector<int>& part, const Texts* text) const {
         Placement p;
+        p.part = part;
         double cx = 0, cy = 0;
         p.box = {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                  std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
@@ -681,34 +670,139 @@ public:
         }
         if (p.partArea > 0) cx /= p.partArea, cy /= p.partArea;
         p.fontsize = FontSize(p.partArea);
-        for (int a : part) {
-            if (InsideArea(shapes_[std::size_t(a)], cx, cy) &&
-                !seeds_.areas[std::size_t(a)].seeds.empty()) {
-                p.anchor = a;
-                p.label = {int(std::lround(cx)), int(std::lround(cy))};
+        p.anchor = AreaAt(part, cx, cy);
+        p.label = {int(std::lround(cx)), int(std::lround(cy))};
+        if (p.anchor < 0) {
+            // The middle lies outside the land: the deepest point of the area nearest to it.
+            double best = 1e18;
+            for (int a : part) {
+                const AreaSeeds& s = seeds_.areas[std::size_t(a)];
+                if (s.seeds.empty()) continue;
+                const double d = std::hypot(s.label.x - cx, s.label.y - cy) - 4 * s.labelDepth;
+                if (d < best) {
+                    best = d;
+                    p.anchor = a;
+                    p.label = s.label;
+                }
+            }
+        }
+        if (!text || (*text)[0] == "-" || p.anchor < 0) return p;
+        const IntPoint middle{int(std::lround(cx)), int(std::lround(cy))};
+        const int largest = p.fontsize < 3 ? p.fontsize + 1 : p.fontsize;
+        const int smallest = std::max(1, (p.fontsize + 1) / 2);
+        // A smaller label fits wherever a larger one does: where the smallest fits nowhere, no
+        // size does.
+        const bool fitsSomewhere = Fits(part, *text, p.label, smallest) ||
+                                   NearestPoint(p, *text, smallest, middle).has_value();
+        for (int size = largest; fitsSomewhere && size >= smallest; --size) {
+            if (Fits(part, *text, p.label, size)) {
+                p.fontsize = size;
+                p.fits = true;
+                return p;
+            }
+            if (const std::optional<IntPoint> at = NearestPoint(p, *text, size, middle)) {
+                p.label = *at;
+                p.anchor = AreaAt(part, at->x, at->y);
+                p.fontsize = size;
+                p.fits = true;
                 return p;
             }
         }
-        // The middle lies outside the land: the deepest point of the area nearest to it.
-        double best = 1e18;
-        for (int a : part) {
-            const AreaSeeds& s = seeds_.areas[std::size_t(a)];
-            if (s.seeds.empty()) continue;
-            const double d = std::hypot(s.label.x - cx, s.label.y - cy) - 4 * s.labelDepth;
-            if (d < best) {
-                best = d;
-                p.anchor = a;
-                p.label = s.label;
-            }
+        // It fits nowhere: where most of it stands on the land, inside the frame.
+        if (const std::optional<IntPoint> at = MostOnLand(p, *text, middle)) {
+            p.label = *at;
+            p.anchor = AreaAt(part, at->x, at->y);
+        } else {
+            p.inFrame = false;
         }
         return p;
     }
 
-    // Moves a label that covers others (shown) to the deepest point of an area of its part that
-    // covers them least, the nearest such to where it stands.
-    void KeepApart(Placement& p, const std::vector<int>& part,
-                   const std::array<QByteArray, 3>& text,
-                   const std::vector<FrameBox>& shown) const {
+    // Whether the label at stands wholly on the land of the part and inside the frame: the
+    // middle, the corners and a grid half a letter's height apart over its box lie on the land.
+    bool Fits(const std::vector<int>& part, const Texts& text, IntPoint at, int fontsize) const {
+        return OnLand(part, text, at, fontsize, true) == 1;
+    }
+
+    // The share of the label's grid (Fits) on the land of the part, -1 when its box crosses the
+    // frame; with stopEarly, 0 as soon as a point lies off the land.
+    double OnLand(const std::vector<int>& part, const Texts& text, IntPoint at, int fontsize,
+                  bool stopEarly) const {
+        const FrameBox b = LabelBox(text, at, fontsize);
+        if (!Within(b, frame_)) return -1;
+        const double step = 9.0 * fontsize;
+        const int nx = std::max(1, int(std::ceil((b.x2 - b.x1) / step)));
+        const int ny = std::max(1, int(std::ceil((b.y2 - b.y1) / step)));
+        // The middle and the corners first: most places that do not fit fail there.
+        std::vector<std::pair<double, double>> points{{at.x, at.y}, {b.x1, b.y1}, {b.x2, b.y1},
+                                                      {b.x1, b.y2}, {b.x2, b.y2}};
+        for (int i = 0; i <= nx; ++i) {
+            for (int j = 0; j <= ny; ++j)
+                points.push_back({b.x1 + (b.x2 - b.x1) * double(i) / nx,
+                                  b.y1 + (b.y2 - b.y1) * double(j) / ny});
+        }
+        int on = 0;
+        for (const auto& [x, y] : points) {
+            if (AreaAt(part, x, y, false) >= 0) {
+                ++on;
+            } else if (stopEarly) {
+                return 0;
+            }
+        }
+        return double(on) / double(points.size());
+    }
+
+    // The point of the placement's part nearest to from where the label fits: of the deepest
+    // points of the part's areas and a grid over the part some sixty points across.
+    std::optional<IntPoint> NearestPoint(const Placement& p, const Texts& text, int fontsize,
+                                         IntPoint from) const {
+        for (const auto& [distance, c] : Candidates(p, fontsize, from, 60)) {
+            if (Fits(p.part, text, c, fontsize)) return c;
+        }
+        return std::nullopt;
+    }
+
+    // The point of the part where the most of the label lies on the land, its box inside the
+    // frame; the nearest to from of those.
+    std::optional<IntPoint> MostOnLand(const Placement& p, const Texts& text, IntPoint from) const {
+        std::optional<IntPoint> best;
+        double most = -1;
+        for (const auto& [distance, c] : Candidates(p, p.fontsize, from, 30)) {
+            const double share = OnLand(p.part, text, c, p.fontsize, false);
+            if (share > most) {
+                most = share;
+                best = c;
+            }
+        }
+        return most >= 0 ? best : std::nullopt;
+    }
+
+    // The deepest points of the part's areas and a grid over the part, nearest to from first.
+    std::vector<std::pair<double, IntPoint>> Candidates(const Placement& p, int fontsize,
+                                                        IntPoint from, int across) const {
+        std::vector<std::pair<double, IntPoint>> candidates;
+        const auto add = [&](IntPoint c) {
+            if (AreaAt(p.part, c.x, c.y) < 0) return;
+            candidates.push_back({std::hypot(c.x - from.x, c.y - from.y), c});
+        };
+        for (int a : p.part) {
+            if (!seeds_.areas[std::size_t(a)].seeds.empty()) add(seeds_.areas[std::size_t(a)].label);
+        }
+        const int extent = std::max(p.box.x2 - p.box.x1, p.box.y2 - p.box.y1);
+        const int step = std::max({1, 9 * fontsize, extent / across});
+        for (int y = p.box.y1 + step / 2; y < p.box.y2; y += step) {
+            for (int x = p.box.x1 + step / 2; x < p.box.x2; x += step)
+                add({x, y});
+        }
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return candidates;
+    }
+
+    // Moves a label that covers others (shown) to the point of its part (Candidates) that covers
+    // them least, the nearest such to where it stands; a label that fits its land keeps to the
+    // points where it does.
+    void KeepApart(Placement& p, const Texts& text, const std::vector<FrameBox>& shown) const {
         const auto covered = [&](IntPoint at) {
             const FrameBox box = LabelBox(text, at, p.fontsize);
             double sum = 0;
@@ -718,20 +812,20 @@ public:
         };
         double least = covered(p.label);
         if (least == 0) return;
-        const IntPoint from = p.label;
-        double nearest = 0;
-        for (int a : part) {
-            const AreaSeeds& s = seeds_.areas[std::size_t(a)];
-            if (s.seeds.empty()) continue;
-            const double c = covered(s.label);
-            const double d = std::hypot(s.label.x - from.x, s.label.y - from.y);
-            if (c < least || (c == least && d < nearest)) {
-                least = c;
-                nearest = d;
-                p.anchor = a;
-                p.label = s.label;
+        for (const auto& [distance, c] : Candidates(p, p.fontsize, p.label, 30)) {
+            const double cover = covered(c);
+            if (cover < least && (p.fits ? Fits(p.part, text, c, p.fontsize)
+                                         : Within(LabelBox(text, c, p.fontsize), frame_))) {
+                least = cover;
+                p.anchor = AreaAt(p.part, c.x, c.y);
+                p.label = c;
+                if (least == 0) return;
             }
         }
+    }
+
+    bool InsideFrame(const Texts& text, IntPoint at, int fontsize) const {
+        return Within(LabelBox(text, at, fontsize), frame_);
     }
 
     IntPoint SeedUnder(const Placement& p) const {
@@ -743,10 +837,44 @@ public:
     }
 
 private:
+    // The area of the part under a point (with seeds, when seeded), or -1.
+    int AreaAt(const std::vector<int>& part, double x, double y, bool seeded = true) const {
+        for (int a : part) {
+            const AreaShape& s = shapes_[std::size_t(a)];
+            if (x < s.box.x1 || x > s.box.x2 || y < s.box.y1 || y > s.box.y2) continue;
+            if (InsideArea(s, x, y))
+                return seeded && seeds_.areas[std::size_t(a)].seeds.empty() ? -1 : a;
+        }
+        return -1;
+    }
+
     const std::vector<AreaShape>& shapes_;
     const SeedPlan& seeds_;
     const std::vector<std::vector<int>>& adjacent_;
+    FrameBox frame_;
 };
+
+// What is wrong with a label where it stands: its box crosses the frame, or it stands off its
+// land where it would fit on it.
+QStringList LabelProblems(const LabelPlacer& placer, const Placement& place, const Texts& text,
+                          const QByteArray& id, int date) {
+    const auto where = [&] {
+        return QStringLiteral("label \"%1\" of %2 at %3 (%4,%5)")
+            .arg(Str(JoinLabelLines(text[0])), Str(id), Str(DateText(date)))
+            .arg(place.label.x)
+            .arg(place.label.y);
+    };
+    if (!placer.InsideFrame(text, place.label, place.fontsize))
+        return {where() + QStringLiteral(" crosses the frame")};
+    if (placer.Fits(place.part, text, place.label, place.fontsize)) return {};
+    if (const std::optional<IntPoint> at =
+            placer.NearestPoint(place, text, place.fontsize, place.label)) {
+        return {where() + QStringLiteral(" stands off its land, which it fits at %1,%2")
+                              .arg(at->x)
+                              .arg(at->y)};
+    }
+    return {};
+}
 
 void AppendEntry(QByteArray& list, const QByteArray& entry) {
     if (!list.isEmpty()) list += ' ';
@@ -754,6 +882,20 @@ void AppendEntry(QByteArray& list, const QByteArray& entry) {
 }
 
 }  // namespace
+
+FrameBox LabelBox(const std::array<QByteArray, 3>& text, IntPoint at, int fontsize) {
+    qsizetype longest = 0, lines = 1;
+    for (const QByteArray& t : text) {
+        const QList<QByteArray> parts = t.split(']');
+        lines = std::max(lines, parts.size());
+        for (const QByteArray& line : parts)
+            longest = std::max(longest, QString::fromUtf8(line).size());
+    }
+    const double size = 18.0 * fontsize, spread = double(lines - 1) * 1.15 * size / 2;
+    const int halfWidth = int(std::ceil(double(longest) * size / 4));
+    return {at.x - halfWidth, at.y - int(std::ceil(spread + 0.8 * size)), at.x + halfWidth,
+            at.y + int(std::ceil(spread + 0.25 * size))};
+}
 
 QStringList IndexClashes(const std::vector<IndexUse>& uses, const AtlasSources& sources) {
     QStringList problems;
@@ -884,7 +1026,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     counts.parts = SeedEveryPart(cells, content.geometry, content.seeds, problems);
     // Labels in the home part of each polity's land, and the click names.
     const std::vector<AreaShape> shapes = AreaShapes(cells, areas.size());
-    const LabelPlacer placer(shapes, content.seeds, adjacent);
+    const LabelPlacer placer(shapes, content.seeds, adjacent, in.frame);
     content.places.clear();
     std::map<std::tuple<int, QByteArray, int, int, int>, std::size_t> labelPlace;
     std::vector<Placement> current(s.polities.size());
@@ -925,19 +1067,11 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
             if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
         }
         // A realm whose head holds no land of its own (an empire of principalities) is labelled
-        // over the land of its members.
+        // over the land of its members, never over a client or a crown outside it.
         for (std::size_t a = 0; a < areas.size(); ++a) {
-            realmOf[a] = none;
-            int q = t.owner[k][a];
-            for (std::size_t steps = 0; q != none && steps < s.polities.size(); ++steps) {
-                const DatedId* o = InForce(s.polities[std::size_t(q)].overlords, date);
-                q = o ? o->polity : none;
-                if (q != none && held[std::size_t(q)].empty()) {
-                    realmOf[a] = q;
-                    realmHeld[std::size_t(q)].push_back(int(a));
-                    break;
-                }
-            }
+            realmOf[a] = RealmAt(s, t.owner[k][a], date,
+                                 [&](int q) { return !held[std::size_t(q)].empty(); });
+            if (realmOf[a] != none) realmHeld[std::size_t(realmOf[a])].push_back(int(a));
         }
         // Realms last, so that their labels can keep clear of their members' labels.
         for (std::size_t n = 0; n < 2 * s.polities.size(); ++n) {
@@ -953,21 +1087,33 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                 realm ? placer.HomePart(realmOf, int(p), realmHeld[p], heldFor)
                       : placer.HomePart(t.owner[k], int(p), held[p], heldFor);
             Placement& place = current[p];
-            // The label stays where it is while its area is still in the home part and that
-            // part has not grown or shrunk by a quarter.
-            const bool keep = place.anchor >= 0 &&
-                              std::find(part.begin(), part.end(), place.anchor) != part.end() &&
-                              std::abs(place.partArea - [&] {
-                                  double sum = 0;
-                                  for (int a : part)
-                                      sum += shapes[std::size_t(a)].area;
-                                  return sum;
-                              }()) < 0.25 * place.partArea;
-            if (!keep) place = placer.Place(part);
-            if (const DatedTexts* label = LabelAt(s.polities[p], date);
-                realm && label && label->text[0] != "-" && place.anchor >= 0) {
+            const DatedTexts* label = LabelAt(s.polities[p], date);
+            const Texts* text = label && label->text[0] != "-" ? &label->text : nullptr;
+            // The label stays where it is while its part is the same; when the part changes, while
+            // its area is still in it, the part has not grown or shrunk by a quarter and the
+            // label still stands wholly on its land.
+            const bool sameText = text ? place.text == *text : place.text[0].isEmpty();
+            bool keep = place.anchor >= 0 && sameText && place.part == part;
+            if (!keep && place.anchor >= 0 && sameText && place.fits &&
+                std::find(part.begin(), part.end(), place.anchor) != part.end() &&
+                std::abs(place.partArea - [&] {
+                    double sum = 0;
+                    for (int a : part)
+                        sum += shapes[std::size_t(a)].area;
+                    return sum;
+                }()) < 0.25 * place.partArea &&
+                placer.Fits(part, *text, place.label, place.fontsize)) {
+                keep = true;
+                place.part = part;
+            }
+            const IntPoint before = place.label;
+            if (!keep) {
+                place = placer.Place(part, text);
+                if (text) place.text = *text;
+            }
+            if (realm && text && place.anchor >= 0) {
                 // The labels shown now where this one could stand.
-                const FrameBox half = LabelBox(label->text, {0, 0}, place.fontsize);
+                const FrameBox half = LabelBox(*text, {0, 0}, place.fontsize);
                 const FrameBox reach{place.box.x1 + half.x1, place.box.y1 + half.y1,
                                      place.box.x2 + half.x2, place.box.y2 + half.y2};
                 std::vector<FrameBox> shown;
@@ -980,7 +1126,11 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                     }
                     if (Overlap(box->second, reach) > 0) shown.push_back(box->second);
                 }
-                placer.KeepApart(place, part, label->text, shown);
+                placer.KeepApart(place, *text, shown);
+            }
+            if (text && place.anchor >= 0 && place.inFrame && (!keep || place.label.x != before.x ||
+                                              place.label.y != before.y)) {
+                problems += LabelProblems(placer, place, *text, s.polities[p].id, date);
             }
             const DatedTexts* name = realm ? nullptr : TextsAt(s.polities[p].names, date);
             if (name) {
@@ -998,8 +1148,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
                 }
                 content.places[at->second].to = t.End(k) - 1;
             }
-            const DatedTexts* label = LabelAt(s.polities[p], date);
-            if (!label || label->text[0] == "-" || place.anchor < 0) {
+            if (!text || place.anchor < 0 || !place.inFrame) {
                 close(int(p), date);
                 continue;
             }

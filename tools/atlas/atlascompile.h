@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <array>
 #include <vector>
 
 // Compiles the history of the cells into the content of the shipped files: areas (cells with one
@@ -61,6 +62,12 @@ struct IndexUse {
 
 // Every pair of polities that hold one index at one date.
 QStringList IndexClashes(const std::vector<IndexUse>& uses, const AtlasSources& sources);
+
+// The box of a label's ink in map units, about, as the map draws it at its anchor: lines of 18 x
+// size units, 1.15 sizes apart, the middle of their baselines on the anchor, capitals 0.8 high
+// above their baseline and descenders 0.25 below, letters half as wide as high; the widest of the
+// three languages.
+FrameBox LabelBox(const std::array<QByteArray, 3>& text, IntPoint at, int fontsize);
 
 // The colour difference (CIE76 over sRGB) of two colours 0xRRGGBB.
 double ColourDistance(unsigned a, unsigned b);

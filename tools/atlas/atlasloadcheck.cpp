@@ -99,6 +99,7 @@ QStringList LoadForLanguage(const std::map<QString, QByteArray>& files, const QS
     atlasValues.gamma = 1.0;
     LoadTextTables();
     LoadAtlasData();
+    ReportDamagedFiles();
     for (const QString& m : messages.messages)
         problems << QStringLiteral("loader message (%1): %2").arg(QLatin1String(language), m);
     return problems;

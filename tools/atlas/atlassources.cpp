@@ -135,11 +135,13 @@ void ReadPolityLine(AtlasSources& s, const SourcePlace& at, const QByteArray& li
         const QList<QByteArray> f = Fields(rest);
         DatedId o;
         o.where = at;
-        if (f.size() != 2 || !ParseSourceDate(f[0], o.date)) {
-            Fail(s, at, QStringLiteral("expected overlord DATE | ID (or -)"));
+        if (f.size() < 2 || f.size() > 3 || !ParseSourceDate(f[0], o.date) ||
+            (f.size() == 3 && (f[2] != "outside" || f[1] == "-"))) {
+            Fail(s, at, QStringLiteral("expected overlord DATE | ID (or -) [| outside]"));
             return;
         }
         o.id = f[1] == "-" ? QByteArray() : f[1];
+        o.outside = f.size() == 3;
         if (!polity->overlords.empty() && polity->overlords.back().date >= o.date) {
             Fail(s, at, QStringLiteral("overlord dates must rise"));
             return;
@@ -473,12 +475,24 @@ AtlasSources ReadAtlasSources(const QString& folder) {
 }
 
 int SovereignAt(const AtlasSources& sources, int polity, int date) {
+    bool outside = false;
     for (int steps = 0; steps <= int(sources.polities.size()); ++steps) {
         const DatedId* o = InForce(sources.polities[std::size_t(polity)].overlords, date);
-        if (!o || o->polity < 0) return polity;
+        if (!o || o->polity < 0 || (outside && !o->outside)) return polity;
+        outside = o->outside;
         polity = o->polity;
     }
     return -1;
+}
+
+const DatedTexts* TextsAt(const std::vector<DatedTexts>& list, int date) {
+    const DatedTexts* t = InForce(list, date);
+    return t ? t : (list.empty() ? nullptr : &list.front());
+}
+
+const DatedTexts* LabelAt(const SourcePolity& p, int date) {
+    const DatedTexts* label = InForce(p.labels, date);
+    return label ? label : TextsAt(p.names, date);
 }
 
 QByteArray CellSelectorName(const Cell& cell) {

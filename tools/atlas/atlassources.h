@@ -37,6 +37,9 @@ struct DatedId {
     int polity = -1;  // -1: none
     QByteArray id;
     SourcePlace where;
+    // An overlord line marked "outside": ruled by the overlord's prince (a crown of his own, a
+    // client, an occupation) but no member of the realm that the overlord belongs to.
+    bool outside = false;
 };
 
 struct SourcePolity {
@@ -123,8 +126,24 @@ QByteArray CellSelectorName(const Cell& cell);
 Ownership ResolveOwnership(const AtlasSources& sources, const std::vector<Cell>& cells,
                            const std::vector<std::pair<QByteArray, QByteArray>>& known);
 
-// The sovereign (top of the overlord chain) of a polity at a date.
+// The sovereign (top of the overlord chain) of a polity at a date. The chain follows the overlord
+// lines; after an "outside" line it follows only further "outside" lines, so that a prince's
+// lands outside a realm meet each other at single lines and the realm's members at double ones.
+// -1 when the chain runs in a circle.
 int SovereignAt(const AtlasSources& sources, int polity, int date);
+
+// The realm whose label stands over the polity's land at the date: the first polity up the chain
+// of member lines (an "outside" line ends it) that holds no land itself, by heldLand(polity).
+// -1 for none.
+template <typename HoldsLand>
+int RealmAt(const AtlasSources& sources, int polity, int date, HoldsLand heldLand);
+
+// The entry of a dated list in force at the date, the first one before it; nullptr when empty.
+const DatedTexts* TextsAt(const std::vector<DatedTexts>& list, int date);
+
+// The label of a polity at a date: its label line in force, or its name before any; the text "-"
+// shows no label.
+const DatedTexts* LabelAt(const SourcePolity& p, int date);
 
 // The entry of a dated list in force at the date, or nullptr before the first.
 template <typename T>
@@ -135,4 +154,15 @@ const T* InForce(const std::vector<T>& list, int date) {
         found = &e;
     }
     return found;
+}
+
+template <typename HoldsLand>
+int RealmAt(const AtlasSources& sources, int polity, int date, HoldsLand heldLand) {
+    for (std::size_t steps = 0; polity >= 0 && steps < sources.polities.size(); ++steps) {
+        const DatedId* o = InForce(sources.polities[std::size_t(polity)].overlords, date);
+        if (!o || o->polity < 0 || o->outside) return -1;
+        polity = o->polity;
+        if (!heldLand(polity)) return polity;
+    }
+    return -1;
 }

@@ -43,9 +43,9 @@ constexpr int pageLinkCapacity = 200;
 constexpr FrameBox mapFrame{-1800, -2100, 31000, 27000};
 
 // The messages that the program reads, by entry number.
-constexpr int usedMessages[] = {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13,
-                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26,
-                                27, 28, 33, 34, 39, 40, 42, 43, 44, 45, 46, 64};
+constexpr int usedMessages[] = {1,  2,  3,  4,  5,  6,  7,  8,  10,  11,  12,  13, 14, 15,
+                                16, 17, 18, 19, 20, 21, 22, 23, 25,  26,  27,  28, 33, 34,
+                                39, 40, 42, 43, 44, 45, 46, 64, 150, 151, 152, 153};
 // The message that the map click puts before a polity's name; the loader drops its first
 // character ("en" replaces it by "to " altogether).
 constexpr int clickWordMessage = 1;
@@ -895,6 +895,19 @@ void CompileTexts(const TextSources& sources, int mapPlaceCount,
     CheckPages(texts, problems);
     CheckDatedTexts(texts, owners, problems);
     if (problems.size() == before) WriteTables(texts, mapPlaceCount, files);
+}
+
+std::vector<CityPoint> TextCities(const TextSources& sources) {
+    TextRecords texts;
+    QStringList problems;
+    SourceReader reader(texts, problems);
+    for (const auto& [path, bytes] : sources) {
+        if (path.startsWith(QLatin1String("cities/"))) reader.ReadFile(path, bytes);
+    }
+    std::vector<CityPoint> cities;
+    for (const City& c : texts.cities)
+        cities.push_back({c.at.Where(), c.names[0], c.lat, c.lon});
+    return cities;
 }
 
 void AddTextFiles(const QString& textsFolder, int mapPlaceCount,

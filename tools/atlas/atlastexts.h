@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 // The text sources of the atlas (atlas/texts, format in atlas/TEXTS.md) by their path below the
 // texts folder: "sites/west.txt", "messages.txt", "pages/en/t150.htm".
@@ -39,6 +40,17 @@ QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount);
 // is wrong; files holds what to write when nothing is.
 QStringList BuildTexts(const QString& textsFolder, const QString& resources,
                        std::map<QString, QByteArray>& files);
+
+// A city of the sources: where its record stands, its English name and its point in degrees.
+struct CityPoint {
+    QString where;
+    QString name;
+    double lat = 0;
+    double lon = 0;
+};
+
+// The cities of the sources (problems of the sources are CompileTexts' to tell).
+std::vector<CityPoint> TextCities(const TextSources& sources);
 
 // Tells the authors what is wrong in textsFolder/ERRORS.txt, or that nothing is.
 bool WriteErrorList(const QString& textsFolder, const QStringList& problems);
