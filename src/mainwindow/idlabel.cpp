@@ -90,7 +90,8 @@ QByteArray IdLabelText(QByteArray cityName, const QByteArray& placeName, QByteAr
     if (clickName.endsWith('$')) clickName.chop(1);
     QByteArray text = cityName;
     if (!cityName.isEmpty() && !placeName.isEmpty()) text += ", ";
-    text += placeName;
+    // A place's leading "^" goes before the join: behind a city name it would cut the place away.
+    text += placeName.startsWith('^') ? placeName.mid(1) : placeName;
     if (!text.isEmpty()) {
         text = JoinLabelLines(text);
         const qsizetype hidden = text.indexOf('^', 1);
