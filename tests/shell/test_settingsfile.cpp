@@ -125,14 +125,14 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsRead) {
     const QString notRegular =
         QStringLiteral("Possible problem (INI): 2025B.txt : not a regular file");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), PathOf(0)));
-    LoadSettings();
+    ShowSettingsProblem(LoadSettings());
     EXPECT_EQ(messages.messages, QStringList{notRegular});
 
     ASSERT_TRUE(QFile::remove(PathOf(0)));
     const QByteArray fifo = QFile::encodeName(PathOf(0));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     messages.messages.clear();
-    auto reading = std::async(std::launch::async, [] { LoadSettings(); });
+    auto reading = std::async(std::launch::async, [] { ShowSettingsProblem(LoadSettings()); });
     const bool finished = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!finished) ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));  // lets it end
     reading.wait();

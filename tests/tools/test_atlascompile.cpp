@@ -681,7 +681,7 @@ TEST_F(AtlasCompileTest, LabelsStandOnTheirLandAndInsideTheFrame) {
     for (const PlaceRecord& p : build.content.places) {
         if (p.fontsize == 0) continue;
         const FrameBox box = LabelBox(p.text, p.label, p.fontsize);
-        if (p.text[0] == "King]dom") {
+        if (p.text[0] == "^King]dom") {
             king = true;
             // Wholly on the kingdom's land, off the duchy's between the arms of the U.
             for (int i = 0; i <= 10; ++i) {
@@ -697,7 +697,7 @@ TEST_F(AtlasCompileTest, LabelsStandOnTheirLandAndInsideTheFrame) {
                 }
             }
         }
-        if (p.text[0] == "Isles") {
+        if (p.text[0] == "^Isles") {
             isle = true;
             EXPECT_GE(box.x1, smallFrame.x1) << p.label.x;
         }
