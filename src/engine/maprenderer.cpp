@@ -502,13 +502,7 @@ namespace {
 
 BaseLayerKey CurrentBaseKey(const Picture& pic) {
     const AtlasValues& a = atlasValues;
-    return {view.viewMapX,
-            view.viewMapY,
-            view.viewScreenX,
-            view.viewScreenY,
-            view.scale,
-            view.rotationCos,
-            view.rotationSin,
+    return {ViewPlacement(),
             pic.Width(),
             pic.Height(),
             a.landColor,
