@@ -214,15 +214,15 @@ void ExpectSamePixels(const char* where) {
     }
 }
 
-// After a step or a frame that composed the shown map, or found it as a compose would leave it,
-// the shown map is the cached map with the text layer over it.
+// After a step or a frame that composed the shown map, or found it as a compose would leave it
+// with no compose left for the frame, the shown map is the cached map with the text layer over it.
 // Pictures that did not change are not compared again.
 void ExpectShownMap(ChainHost& host, int& refreshes, bool framed) {
     static std::pair<qint64, qint64> checked;
     const bool composed = framed || host.refreshes != refreshes;
     refreshes = host.refreshes;
     const std::pair keys{engine.mapPicture->ContentKey(), engine.mapCache->ContentKey()};
-    if (!composed && (keys == checked || !ShownMapCurrent())) return;
+    if (!composed && (keys == checked || ComposePending() || !ShownMapCurrent())) return;
     checked = keys;
     if (!ShownMapDifference().empty())
         InvariantBroken("a shown map that is not the cached map with its text",
