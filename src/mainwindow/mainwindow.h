@@ -2,6 +2,7 @@
 
 #include "dialog/maindlg.h"
 #include "engine/maphost.h"
+#include "mainwindow/animationcontrol.h"
 #include "platform/window.h"
 
 #include <functional>
@@ -174,6 +175,7 @@ private:
     bool animationTicking = false;
     std::vector<QByteArray> narrativeMoves;
     qint64 animationFrameAt = 0;  // microseconds, when the animation last showed its steps
+    TickPace animationPace;
 };
 
 // The one main window, made and opened at the first call.

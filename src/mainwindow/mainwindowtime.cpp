@@ -39,6 +39,10 @@ constexpr int goPeriod = 1;
 constexpr qint64 goStepsPerTick = 25;
 constexpr int goSpeedLevel = 8;
 
+double FrameMicroseconds() {
+    return 1e6 / ScreenRefreshRate();
+}
+
 }  // namespace
 
 void MainWindow::WireTimeControls() {
@@ -126,6 +130,7 @@ void MainWindow::RunAnimation(int period) {
     EvoTimer->SetMode(Timer::Mode::Off);
     EvoTimer->SetPeriod(period);
     EvoTimer->SetMode(Timer::Mode::Multiple);
+    animationPace.Start(Microseconds());
 }
 
 // A tick's steps are shown, the map composed, the canvas and date field repainted and the
@@ -134,7 +139,8 @@ void MainWindow::RunAnimation(int period) {
 // millisecond tick of the fastest speed.
 void MainWindow::EvoTimer_Action() {
     animationTicking = true;
-    const bool arrived = AnimationTick();
+    const bool arrived =
+        AnimationTick(animationPace.Due(Microseconds(), EvoTimer->Period(), FrameMicroseconds()));
     animationTicking = false;
     if (arrived) {
         EvoTimer->SetMode(Timer::Mode::Off);
@@ -145,8 +151,8 @@ void MainWindow::EvoTimer_Action() {
 
 // Whether the next tick would come a frame or more after the last frame shown.
 bool MainWindow::AnimationFrameDue() const {
-    const double frame = 1e6 / ScreenRefreshRate();
-    return double(Microseconds() - animationFrameAt) + 1000.0 * EvoTimer->Period() >= frame;
+    return double(Microseconds() - animationFrameAt) + 1000.0 * EvoTimer->Period() >=
+           FrameMicroseconds();
 }
 
 void MainWindow::ShowAnimationFrame(bool arrived) {

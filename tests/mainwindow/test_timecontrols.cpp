@@ -42,6 +42,10 @@ public:
     qint64 now = 1'000'000'000;
 };
 
+void Click(QWidget* control, int x, int y) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(x, y));
+}
+
 class TimeControlsTest : public ProgramTest {
 protected:
     // The main window, active, so that a press moves the keyboard focus and its events run.
@@ -51,11 +55,13 @@ protected:
         return w;
     }
     FixedClock clock;
+    // A frame's time passes; "go to end" is pressed again, which restarts the timer, so that the
+    // time makes no ticks due that the timer missed.
+    void AFrameLater(MainWindow* w) {
+        clock.now += 16'000;
+        Click(w->TimeCtl, 98, 12);
+    }
 };
-
-void Click(QWidget* control, int x, int y) {
-    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(x, y));
-}
 
 // A press on one control and its release at a point that may lie outside it.
 void PressAndRelease(QWidget* control, QPoint press, QPoint release) {
@@ -259,6 +265,7 @@ struct TickCase {
     int level;
     double afterFirstTick;
     int ticks;
+    qint64 apart = 0;  // microseconds between ticks; 0 for a clock that stands still
 };
 
 // A press starts the timer; its ticks reach the target exactly and switch it off.
@@ -270,6 +277,8 @@ TEST_F(TimeControlsTest, TheAnimationArrivesExactly) {
         {"go to start at 8", 1001.0, 1000.0, 2, 8, 1000.0, 1},
         {"play forward at maxDate makes no step", 2003.0, 2003.0, 60, 3, 2003.0, 1},
         {"a target a rounding error off a tenth", 1830.9, 1830.9 + 0.1 + 1e-12, 60, 3, 1831.0, 1},
+        {"ticks at 8 coming 3 ms apart make thirty tenths each", 1995.0, 2003.0, 98, 8, 1998.0, 3,
+         3000},
     };
     MainWindow* w = OpenActive();
     for (const TickCase& c : cases) {
@@ -282,9 +291,15 @@ TEST_F(TimeControlsTest, TheAnimationArrivesExactly) {
         Click(w->TimeCtl, c.pressX, 12);
         EXPECT_EQ(display.speedLevel, c.level);
         EXPECT_EQ(w->EvoTimer->RunMode(), Timer::Mode::Multiple);
+        clock.now += c.apart;
         w->EvoTimer->onAction();
         EXPECT_EQ(view.curDate, c.afterFirstTick);
-        EXPECT_EQ(1 + TicksUntilStopped(w), c.ticks);
+        int ticks = 1;
+        for (; w->EvoTimer->RunMode() != Timer::Mode::Off && ticks < 100; ++ticks) {
+            clock.now += c.apart;
+            w->EvoTimer->onAction();
+        }
+        EXPECT_EQ(ticks, c.ticks);
         EXPECT_EQ(view.curDate, std::round(c.target * 10) / 10);
         EXPECT_EQ(w->NewEditDate->EditText, QString::number(view.curDate, 'f', 1));
     }
@@ -316,7 +331,7 @@ TEST_F(TimeControlsTest, TheFastestAnimationComposesTheMapOnceAFrame) {
     ticksWithinTheFrame();
     EXPECT_EQ(view.curDate, 1510.0);
     EXPECT_EQ(w->NewEditDate->EditText, "1510.0");
-    clock.now += 16'000;
+    AFrameLater(w);
     ticksWithinTheFrame();  // its first tick composes the map left at 1510.0
     EXPECT_EQ(view.curDate, 1520.0);
     EXPECT_EQ(ExistingNarrWin()->PageName(), "t156.htm") << "1520.0 moves it within the frame";
@@ -349,7 +364,7 @@ TEST_F(TimeControlsTest, TheNarrativeMovesOfAFrameAreMadeInOrder) {
         w->EvoTimer->onAction();
     }
     EXPECT_EQ(page.ybase, jumped) << "not moved within the frame";
-    clock.now += 16'000;
+    AFrameLater(w);
     w->EvoTimer->onAction();
     const qint64 framed = page.ybase;
     ExistingNarrWin()->Update("t157.htm#15300");
@@ -360,7 +375,7 @@ TEST_F(TimeControlsTest, TheNarrativeMovesOfAFrameAreMadeInOrder) {
         w->EvoTimer->onAction();
     }
     ExistingNarrWin()->close();
-    clock.now += 16'000;
+    AFrameLater(w);
     w->EvoTimer->onAction();
     EXPECT_EQ(ExistingNarrWin()->PageName(), "t157.htm") << "closed before the frame";
 }
