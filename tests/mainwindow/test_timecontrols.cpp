@@ -14,10 +14,10 @@
 #include "pages/narrwin.h"
 #include "pages/pagelayout.h"
 #include "platform/canvas.h"
-#include "platform/clock.h"
 #include "platform/picture.h"
 #include "platform/timer.h"
 #include "support/enginefixture.h"
+#include "support/fixedclock.h"
 #include "support/programstate.h"
 #include "support/recordingmessagebox.h"
 #include "support/rgbtext.h"
@@ -32,15 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-// A clock that moves only when told.
-class FixedClock final : public Clock {
-public:
-    FixedClock() { InstallClock(this); }
-    ~FixedClock() override { InstallClock(nullptr); }
-    qint64 Microseconds() override { return now; }
-    qint64 now = 1'000'000'000;
-};
 
 void Click(QWidget* control, int x, int y) {
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(x, y));
