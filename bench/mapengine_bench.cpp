@@ -19,6 +19,9 @@
 #include "support/enginefixture.h"
 #include "support/plainfiles.h"
 
+#include "benchmeasure.h"
+#include "exportbench.h"
+
 #include <QFile>
 #include <QGuiApplication>
 
@@ -28,14 +31,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 // The speed of the map engine on an atlas folder given at run time:
 //   saeculora_bench [--atlas=<folder>] [benchmark flags]
 // Every figure is also given as a multiple of one plain copy of a picture of the same size
-// ("x_copy"), the floor that no render can beat, measured in the same run.
+// ("x_copy"), the floor that no render can beat, taken before and after each run of the case
+// (benchmeasure.h).
 
 // The benchmark reads its atlas from a folder; nothing is packed into it.
 const std::vector<PackedFile>& PackedFiles() {
@@ -52,34 +55,12 @@ constexpr double closeScale = 0.2;
 constexpr qint64 firstStepCode = 10000;  // 1000.0
 constexpr qint64 lastStepCode = 20030;   // 2003.0
 
-// The CPU time of this thread: the machine that measures may be shared, and a wall clock would
-// count the time other programs took.
-struct Clock {
-    using time_point = double;
-    static time_point now() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-};
-
-double copySeconds = 0.0;        // one copy of a canvas-sized picture
-double exportCopySeconds = 0.0;  // one copy of an export-sized picture
 double fitScale = 1.0;
 double centreX = 0.0;
 double centreY = 0.0;
 qint64 busyDateCode = 0;  // the tenth whose slot holds the most tokens
 std::vector<EmbeddedFile> atlasFiles;
 std::unique_ptr<SystemRandom> randomGenerator;
-
-double MeanCopySeconds(int width, int height, int times) {
-    Picture source(width, height, 0x336699);
-    Picture target(width, height);
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < times; ++i)
-        target.DrawPicture(source, 0, 0);
-    return (Clock::now() - start) / times;
-}
 
 // Every shipped file that the folder holds, stored as the packer stores it.
 bool ReadAtlasFolder(const QString& folder) {
@@ -138,12 +119,14 @@ void SetUpAtlas() {
     fitScale = view.scale;
 }
 
-void FindBusiestTenth() {
+// Finds the busiest tenth; quiet, it prints nothing.
+void FindBusiestTenth(bool quiet) {
     int most = -1;
     for (qint64 code = firstStepCode + 1; code <= lastStepCode; ++code) {
         const int n = TokenCount(atlas.timeline[code - firstDateCode]);
         if (n > most) most = n, busyDateCode = code;
     }
+    if (quiet) return;
     qint64 cities = 0;
     while (RecordAt(atlas.cities, cities + 1))
         ++cities;
@@ -161,20 +144,25 @@ void JumpTo(double date) {
     RefreshMapForDate();
 }
 
-void ReportRatio(benchmark::State& state, double seconds, double perCopy, double count) {
-    state.counters["x_copy"] = seconds / count / perCopy;
+// A copy of a canvas-sized picture, the reference of every figure but the export's.
+CopyReference& CanvasCopy() {
+    static CopyReference reference(canvasWidth, canvasHeight);
+    return reference;
 }
 
+// The seconds that body takes.
+template <typename Body>
+double Timed(Body body) {
+    const double start = ThreadSeconds();
+    body();
+    return ThreadSeconds() - start;
+}
+
+// A copy of other pictures as the reference takes it: one copy of the reference, the check that
+// the measure holds.
 void BM_PlainCopy(benchmark::State& state) {
-    Picture source(canvasWidth, canvasHeight, 0x336699);
-    Picture target(canvasWidth, canvasHeight);
-    double spent = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        target.DrawPicture(source, 0, 0);
-        spent += (Clock::now() - start);
-    }
-    ReportRatio(state, spent, copySeconds, double(state.iterations()));
+    CopyReference copy(canvasWidth, canvasHeight);
+    CanvasCopy().Run(state, [&] { return copy.CopySeconds(); });
 }
 
 void BM_OpenAtlas(benchmark::State& state) {
@@ -187,69 +175,57 @@ void BM_OpenAtlas(benchmark::State& state) {
 void BM_FullRender(benchmark::State& state) {
     UseView(state.range(0) ? closeScale : fitScale, canvasWidth, canvasHeight);
     JumpTo(busyDateCode / 10.0);
-    double spent = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        RenderMap(engine.mapPicture, true);
-        spent += (Clock::now() - start);
-    }
+    CanvasCopy().Run(state, [] { return Timed([] { RenderMap(engine.mapPicture, true); }); });
     UseView(fitScale, canvasWidth, canvasHeight);
-    ReportRatio(state, spent, copySeconds, double(state.iterations()));
 }
 
 void BM_Jump(benchmark::State& state) {
     UseView(fitScale, canvasWidth, canvasHeight);
     bool early = false;
-    double spent = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        JumpTo(early ? 1400.0 : 1600.0);
-        spent += (Clock::now() - start);
+    CanvasCopy().Run(state, [&] {
         early = !early;
-    }
-    ReportRatio(state, spent, copySeconds, double(state.iterations()));
+        return Timed([&] { JumpTo(early ? 1400.0 : 1600.0); });
+    });
 }
 
 // Stepping, marking and incremental redraw of the busiest tenth, forward.
 void BM_StepBusiestTenth(benchmark::State& state) {
     UseView(fitScale, canvasWidth, canvasHeight);
     JumpTo((busyDateCode - 1) / 10.0);
-    double spent = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        view.stepForward = true;
-        view.curDate += 0.1;
-        StepTimeline();
-        spent += (Clock::now() - start);
-        state.PauseTiming();
+    CanvasCopy().Run(state, [] {
+        const double seconds = Timed([] {
+            view.stepForward = true;
+            view.curDate += 0.1;
+            StepTimeline();
+        });
         view.stepForward = false;
         view.curDate -= 0.1;
         StepTimeline();
-        state.ResumeTiming();
-    }
-    ReportRatio(state, spent, copySeconds, double(state.iterations()));
+        return seconds;
+    });
 }
 
 // The mean of the forward steps from 1000.0 to 2003.0, the animation's path.
 void BM_MeanStep(benchmark::State& state) {
     UseView(fitScale, canvasWidth, canvasHeight);
-    double spent = 0.0;
     const qint64 steps = lastStepCode - firstStepCode;
-    for (auto _ : state) {
-        state.PauseTiming();
-        JumpTo(firstStepCode / 10.0);
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        for (qint64 i = 0; i < steps; ++i) {
-            view.stepForward = true;
-            view.curDate += 0.1;
-            StepTimeline();
-        }
-        spent += (Clock::now() - start);
-    }
-    const double count = double(state.iterations()) * double(steps);
-    state.counters["per_step_us"] = spent / count * 1e6;
-    ReportRatio(state, spent, copySeconds, count);
+    std::vector<double> perStep;
+    CanvasCopy().Run(
+        state,
+        [&] {
+            JumpTo(firstStepCode / 10.0);
+            const double seconds = Timed([&] {
+                for (qint64 i = 0; i < steps; ++i) {
+                    view.stepForward = true;
+                    view.curDate += 0.1;
+                    StepTimeline();
+                }
+            });
+            perStep.push_back(seconds / double(steps));
+            return seconds;
+        },
+        double(steps));
+    state.counters["per_step_us"] = Median(perStep) * 1e6;
 }
 
 // The text layer alone at scale 0.2 over the map without text, with range(0) named cities of the
@@ -285,59 +261,61 @@ void BM_TextLayer(benchmark::State& state) {
         city.date2 = lastStepCode;
     }
     Picture& shown = *engine.mapPicture;
-    double spent = 0.0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    CanvasCopy().Run(state, [&] {
         shown.DrawPicture(*engine.mapCache, 0, 0);
-        state.ResumeTiming();
-        const Clock::time_point start = Clock::now();
-        DrawMapText(shown, true);
-        spent += (Clock::now() - start);
-    }
+        return Timed([&] { DrawMapText(shown, true); });
+    });
     for (qint64 i = 1; i <= own; ++i)
         *RecordAt(atlas.cities, i) = kept[std::size_t(i - 1)];
     for (qint64 i = own + 1; i <= wanted; ++i)
         atlas.cities[i].reset();
     UseView(fitScale, canvasWidth, canvasHeight);
-    ReportRatio(state, spent, copySeconds, double(state.iterations()));
 }
 
-// The finest export: four times the canvas, at a scale four times finer.
+// The render of the finest export: four times the canvas, at a scale four times finer, against a
+// copy of a picture of its size.
 void BM_ExportRender(benchmark::State& state) {
     UseView(fitScale, canvasWidth, canvasHeight);
     JumpTo(busyDateCode / 10.0);
     auto picture =
         std::make_shared<Picture>(canvasWidth * exportFactor, canvasHeight * exportFactor);
     UseView(fitScale * exportFactor, picture->Width(), picture->Height());
-    double spent = 0.0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        RenderMap(picture, false);
-        spent += (Clock::now() - start);
+    {
+        CopyReference exportCopy(picture->Width(), picture->Height());
+        exportCopy.Run(state, [&] { return Timed([&] { RenderMap(picture, false); }); });
     }
     UseView(fitScale, canvasWidth, canvasHeight);
-    ReportRatio(state, spent, exportCopySeconds, double(state.iterations()));
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+QString benchAtlasFolder;
+
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_OpenAtlas)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Jump)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StepBusiestTenth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MeanStep)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TextLayer)->Arg(30)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportRender)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Jump)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StepBusiestTenth)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_MeanStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_TextLayer)
+    ->Arg(30)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_ExportRender)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QString folder = QStringLiteral(SAECULORA_BENCH_ATLAS);
-    // Our own flag goes before the benchmark library sees the arguments.
+    benchAtlasFolder = QStringLiteral(SAECULORA_BENCH_ATLAS);
+    bool coldExports = false;
+    // Our own flags go before the benchmark library sees the arguments.
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--atlas=", 8) == 0)
-            folder = QString::fromLocal8Bit(argv[i] + 8);
+            benchAtlasFolder = QString::fromLocal8Bit(argv[i] + 8);
+        else if (std::strcmp(argv[i], "--cold-exports") == 0)
+            coldExports = true;
         else
             argv[kept++] = argv[i];
     }
@@ -345,18 +323,17 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     randomGenerator = std::make_unique<SystemRandom>();
-    if (!ReadAtlasFolder(folder)) {
-        std::fprintf(stderr, "no atlas files in %s\n", qPrintable(folder));
+    if (!ReadAtlasFolder(benchAtlasFolder)) {
+        std::fprintf(stderr, "no atlas files in %s\n", qPrintable(benchAtlasFolder));
         return 1;
     }
-    std::printf("atlas folder: %s\n", qPrintable(folder));
     SetUpAtlas();
-    FindBusiestTenth();
-    copySeconds = MeanCopySeconds(canvasWidth, canvasHeight, 50);
-    exportCopySeconds = MeanCopySeconds(canvasWidth * exportFactor, canvasHeight * exportFactor, 5);
-    std::printf("one plain copy: %.3f ms at %dx%d, %.3f ms at %dx%d\n", copySeconds * 1e3,
-                canvasWidth, canvasHeight, exportCopySeconds * 1e3, canvasWidth * exportFactor,
-                canvasHeight * exportFactor);
+    FindBusiestTenth(coldExports);
+    if (coldExports) {
+        JumpTo(busyDateCode / 10.0);
+        return RunColdExports();
+    }
+    std::printf("atlas folder: %s\n", qPrintable(benchAtlasFolder));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

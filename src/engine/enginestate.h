@@ -11,20 +11,24 @@
 
 class Picture;
 
-// Everything the base layer depends on but the geometry, which is loaded once: the view, the
-// picture's size and the colours of the ground and of the water and its lines.
+// Everything the base layer depends on: the view, the picture's size, the colours of the ground
+// and of the water and its lines, and the versions of the tables of the geography and the water.
 struct BaseLayerKey {
-    double viewMapX, viewMapY, viewScreenX, viewScreenY, scale, rotationCos, rotationSin;
+    std::array<double, 7> placement;
     int width, height;
     Color land, sea, lake, coast, river;
     int colorScheme;
+    quint64 geoHeadVersion, geoPathVersion, waterSeedsVersion;
     bool operator==(const BaseLayerKey&) const = default;
 };
 
 // The shown map as the last compose left it: mapCache with the text layer drawn inside
 // textBoxes, and mapCache changed since inside cacheChanges. It holds while both pictures keep
-// the content keys noted, and nothing is known of it otherwise. The text was drawn with the view,
-// sizes, switches and colours in textInputs; textStale tells that a label or city changed since.
+// the content keys noted, and nothing is known of it otherwise. The text was drawn with the view's
+// placement in textPlacement and the sizes, switches and colours in textInputs; textStale tells
+// that a label or city changed since.
+// A step may leave its compose pending: the compose then makes what the step's own compose would
+// have made, as long as mapCache keeps the content key pendingCacheKey.
 struct ComposedMap {
     bool known = false;
     qint64 shownKey = 0;
@@ -32,7 +36,10 @@ struct ComposedMap {
     PixelBoxes textBoxes;
     PixelBoxes cacheChanges;
     bool textStale = true;
-    std::array<double, 16> textInputs{};
+    std::array<double, 9> textInputs{};
+    std::array<double, 7> textPlacement{};
+    bool pending = false;
+    qint64 pendingCacheKey = 0;
 };
 
 // The map engine's own values: active list counts, redraw flags, the banner and the pictures.

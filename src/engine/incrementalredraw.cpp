@@ -117,16 +117,21 @@ private:
 
 QueueIndex queueIndex;
 
-// Copies the base layer into each queued rectangle: a burst queues hundreds.
-void RestoreZones(Picture& cache, PixelBoxes& changed) {
+PixelBox ZoneBox(qint64 slot) {
+    const zonetype& r = RepaintBox(slot);
+    return {TruncatePixel(r.x1), TruncatePixel(r.y1), TruncatePixel(r.x2), TruncatePixel(r.y2)};
+}
+
+// Copies the base layer into each queued rectangle: a burst queues hundreds. Keeps in before,
+// when given, what the rectangles held before any was restored.
+void RestoreZones(Picture& cache, PixelBoxes& changed, KeptPixels* before) {
     if (!engine.baseCache) return;
     const Picture& base = *engine.baseCache;
+    for (qint64 i = 1; before && i <= engine.repaintCount; ++i)
+        before->Keep(cache, ZoneBox(i));
     for (qint64 i = 1; i <= engine.repaintCount; ++i) {
-        const zonetype& r = RepaintBox(i);
-        const PixelBox box{TruncatePixel(r.x1), TruncatePixel(r.y1), TruncatePixel(r.x2),
-                           TruncatePixel(r.y2)};
-        CopyBox(base, cache, box);
-        changed.Add(box);
+        CopyBox(base, cache, ZoneBox(i));
+        changed.Add(ZoneBox(i));
     }
 }
 
@@ -332,13 +337,13 @@ void AddDirtyZone(qint64 slot) {
     RepaintBox(++engine.repaintCount).set(zone);
 }
 
-void RedrawDirtyRects(PixelBoxes* changed) {
+void RedrawDirtyRects(PixelBoxes* changed, KeptPixels* restoredFrom) {
     Picture* cache = engine.mapCache.get();
     if (cache) {
         PixelBoxes unused;
         PixelBoxes& noted = changed ? *changed : unused;
         if (engine.repaintCount > 0) {
-            RestoreZones(*cache, noted);
+            RestoreZones(*cache, noted, restoredFrom);
             ZoneGrid zones;
             MarkBordersNearZones(zones);
             MarkAreasNearZones(zones);

@@ -286,9 +286,11 @@ std::optional<Color> FeatureColor(const QByteArray& head) {
 template <typename Surface>
 void DrawGeographicFeatures(Surface& surface) {
     const auto& grid = surface.Grid();
-    for (qint64 i = 0; i <= atlas.geoPath.upperBound; ++i) {
-        if (atlas.geoPath[i].size() <= 1) continue;
-        const std::optional<Color> c = FeatureColor(atlas.geoHead[i]);
+    // Read without writing, so that the tables keep their versions (CurrentBaseKey).
+    const AtlasTables& tables = atlas;
+    for (qint64 i = 0; i <= tables.geoPath.upperBound; ++i) {
+        if (tables.geoPath[i].size() <= 1) continue;
+        const std::optional<Color> c = FeatureColor(tables.geoHead[i]);
         if (!c) {
             atlas.geoPath[i].clear();  // every later render skips it at once
             continue;
@@ -500,9 +502,18 @@ namespace {
 
 BaseLayerKey CurrentBaseKey(const Picture& pic) {
     const AtlasValues& a = atlasValues;
-    return {view.viewMapX,    view.viewMapY,    view.viewScreenX, view.viewScreenY, view.scale,
-            view.rotationCos, view.rotationSin, pic.Width(),      pic.Height(),     a.landColor,
-            a.seaColor,       a.lakeColor,      a.coastColor,     a.riverColor,     a.colorScheme};
+    return {ViewPlacement(),
+            pic.Width(),
+            pic.Height(),
+            a.landColor,
+            a.seaColor,
+            a.lakeColor,
+            a.coastColor,
+            a.riverColor,
+            a.colorScheme,
+            atlas.geoHead.Version(),
+            atlas.geoPath.Version(),
+            atlas.waterSeeds.Version()};
 }
 
 // The byte pictures kept from render to render: the one the geometry is drawn on, the base layer
@@ -539,7 +550,9 @@ ColourIndex RenderColours() {
     return colours;
 }
 
-void RecordBase(const std::shared_ptr<Picture>& base, const Picture& pic, const BaseLayerKey& key) {
+// Notes what the base layer just drawn on pic, and stored in base, was drawn for.
+void RecordBase(const std::shared_ptr<Picture>& base, const Picture& pic) {
+    const BaseLayerKey key = CurrentBaseKey(pic);
     engine.baseCacheDrawn = base;
     engine.baseCacheKey =
         base && base.get() != &pic && base->Width() == pic.Width() && base->Height() == pic.Height()
@@ -553,7 +566,7 @@ bool SameSize(const std::shared_ptr<Picture>& cache, const Picture& pic) {
 
 // The geometry drawn on the picture itself: for more colours than a byte holds, or a base
 // layer that only the base cache holds.
-void DrawGeometryInColour(Picture& pic, bool withCaches, bool fromBase, const BaseLayerKey& key) {
+void DrawGeometryInColour(Picture& pic, bool withCaches, bool fromBase) {
     const std::shared_ptr<Picture> base = engine.baseCache;
     if (fromBase) {
         pic.DrawPicture(*base, 0, 0);
@@ -565,7 +578,7 @@ void DrawGeometryInColour(Picture& pic, bool withCaches, bool fromBase, const Ba
         FillWater(surface);
         if (withCaches) {
             StoreCache(base, pic);
-            RecordBase(base, pic, key);
+            RecordBase(base, pic);
             indexed.baseCache.reset();
         }
     }
@@ -593,8 +606,7 @@ std::shared_ptr<IndexPicture> WorkPicture(int w, int h) {
 
 // The geometry drawn on a byte picture, a quarter of the memory for the fills to walk, and
 // turned into colours once at the end.
-void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const BaseLayerKey& key,
-                         const ColourIndex& colours) {
+void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const ColourIndex& colours) {
     const int w = pic.Width(), h = pic.Height();
     const std::shared_ptr<Picture>& cache = engine.mapCache;
     // Drawn over whole at the end: the bytes it waits on may be drawn on instead.
@@ -612,7 +624,7 @@ void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const Bas
         DrawGeographicFeatures(surface);
         FillWater(surface);
         if (withCaches) {
-            RecordBase(base, pic, key);
+            RecordBase(base, pic);
             indexed.baseCache.reset();
             // Set only for a base cache of the picture's size, other than the picture.
             if (engine.baseCacheKey) {
@@ -620,7 +632,7 @@ void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const Bas
                 Unshared(indexed.base, w, h).CopyFrom(work);
                 base->ExpandLater(indexed.base, colours.Pixels());
                 indexed.baseCache = base;
-                indexed.baseKey = key;
+                indexed.baseKey = *engine.baseCacheKey;
             }
         }
     }
@@ -632,7 +644,9 @@ void DrawGeometryIndexed(Picture& pic, bool withCaches, bool fromBase, const Bas
     if (withCaches && cache && cache == base) indexed.baseCache.reset();  // now holds the map
 }
 
-void Render(const std::shared_ptr<Picture>& picture, bool withCaches, bool baseReusable) {
+}  // namespace
+
+void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
     // Held here: a render from inside this one may replace the picture the caller passed.
     const std::shared_ptr<Picture> held = picture;
     if (!held) return;
@@ -643,8 +657,8 @@ void Render(const std::shared_ptr<Picture>& picture, bool withCaches, bool baseR
 
     const std::shared_ptr<Picture> base = engine.baseCache;
     const BaseLayerKey key = CurrentBaseKey(pic);
-    const bool fromBase = baseReusable && base && base.get() != &pic &&
-                          engine.baseCacheKey == key && engine.baseCacheDrawn.lock() == base;
+    const bool fromBase = base && base.get() != &pic && engine.baseCacheKey == key &&
+                          engine.baseCacheDrawn.lock() == base;
     const ColourIndex colours = RenderColours();
     // A cache of another size is drawn on in part, as the picture's copy would be.
     const bool indexable =
@@ -652,19 +666,9 @@ void Render(const std::shared_ptr<Picture>& picture, bool withCaches, bool baseR
     const bool baseIndexed =
         indexed.base && indexed.baseCache.lock() == base && indexed.baseKey == key;
     if (indexable && (!fromBase || baseIndexed))
-        DrawGeometryIndexed(pic, withCaches, fromBase, key, colours);
+        DrawGeometryIndexed(pic, withCaches, fromBase, colours);
     else
-        DrawGeometryInColour(pic, withCaches, fromBase, key);
+        DrawGeometryInColour(pic, withCaches, fromBase);
     DrawMapText(pic, true);
     PublishVisibleRect();
-}
-
-}  // namespace
-
-void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches) {
-    Render(picture, withCaches, false);
-}
-
-void RenderMapForNewDate(const std::shared_ptr<Picture>& picture) {
-    Render(picture, true, true);
 }

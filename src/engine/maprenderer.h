@@ -12,13 +12,11 @@ struct zonetype;
 
 // Paints the whole map of the current map state into picture at the current view. withCaches
 // also keeps baseCache (ground, geographic lines, water) and mapCache (the map without text).
-// Re-entrant: publishing the visible rectangle may render once more before this returns.
+// While the view, the picture's size, the colours and the geometry are those that baseCache was
+// drawn for, the render starts from a copy of it instead of drawing the ground, the geographic
+// lines and the water again. Re-entrant: publishing the visible rectangle may render once more
+// before this returns.
 void RenderMap(const std::shared_ptr<Picture>& picture, bool withCaches);
-
-// RenderMap with caches after a change of the date alone: while the view and the colours are
-// those that baseCache was drawn for, the render starts from a copy of it instead of drawing the
-// ground, the geographic lines and the water again.
-void RenderMapForNewDate(const std::shared_ptr<Picture>& picture);
 
 // The pieces that the incremental redraw shares with the full render.
 

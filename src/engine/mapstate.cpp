@@ -380,6 +380,6 @@ void ComputeMapState() {
 
 void RefreshMapForDate() {
     ComputeMapState();
-    RenderMapForNewDate(engine.mapPicture);
+    RenderMap(engine.mapPicture, true);
     Host().InvalidateCanvas();
 }

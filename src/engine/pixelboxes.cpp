@@ -43,3 +43,39 @@ qint64 CoveredPixels(const PixelBoxes& boxes, qint64 width, qint64 height) {
     }
     return sum;
 }
+
+void KeptPixels::Keep(const Picture& picture, const PixelBox& box) {
+    const PixelBox r = Clipped(box, picture.Width(), picture.Height());
+    if (r.x1 > r.x2 || r.y1 > r.y2) return;
+    boxes.push_back(r);
+    const QImage& image = picture.Image();
+    for (qint64 y = r.y1; y <= r.y2; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(int(y)));
+        pixels.insert(pixels.end(), row + r.x1, row + r.x2 + 1);
+    }
+}
+
+KeptPixels KeptPixels::Again(const Picture& picture) const {
+    KeptPixels now;
+    for (const PixelBox& box : boxes)
+        now.Keep(picture, box);
+    return now;
+}
+
+bool KeptPixels::Differs(const Picture& picture) const {
+    const KeptPixels now = Again(picture);
+    return now.boxes.size() != boxes.size() || now.pixels != pixels;
+}
+
+void KeptPixels::PutBack(Picture& picture) const {
+    QRgb* const rows = picture.PixelRows();
+    const qsizetype stride = picture.RowStride();
+    auto from = pixels.begin();
+    for (const PixelBox& box : boxes) {
+        const auto width = std::ptrdiff_t(box.x2 - box.x1 + 1);
+        // Kept from this picture: only one made smaller since lacks a box.
+        const bool inside = box.x2 < picture.Width() && box.y2 < picture.Height();
+        for (qint64 y = box.y1; y <= box.y2; ++y, from += width)
+            if (inside) std::copy(from, from + width, rows + y * stride + box.x1);
+    }
+}

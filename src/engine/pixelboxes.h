@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRgb>
 #include <QtGlobal>
 
 #include <vector>
@@ -51,3 +52,21 @@ void CopyBox(const Picture& from, Picture& to, const PixelBox& box);
 
 // The number of pixels of the boxes on a picture of width by height, counting overlaps again.
 qint64 CoveredPixels(const PixelBoxes& boxes, qint64 width, qint64 height);
+
+// The pixels of some boxes of a picture as they were, to be put back.
+class KeptPixels {
+public:
+    // Keeps the pixels of box, clipped to the picture, as they are now.
+    void Keep(const Picture& picture, const PixelBox& box);
+    // The pixels of the same boxes as they are now.
+    KeptPixels Again(const Picture& picture) const;
+    // Whether a pixel of the kept boxes differs from what was kept.
+    bool Differs(const Picture& picture) const;
+    // Writes the kept pixels back, in the order kept: boxes that overlap were kept alike.
+    void PutBack(Picture& picture) const;
+    const std::vector<PixelBox>& Boxes() const { return boxes; }
+
+private:
+    std::vector<PixelBox> boxes;  // clipped to the picture, none empty
+    std::vector<QRgb> pixels;     // row after row, box after box
+};

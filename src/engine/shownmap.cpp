@@ -1,10 +1,10 @@
 #include "engine/shownmap.h"
 
 #include "data/atlasvalues.h"
-#include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/pixelboxes.h"
 #include "engine/textlayer.h"
+#include "engine/viewtransform.h"
 #include "platform/picture.h"
 
 #include <algorithm>
@@ -26,16 +26,9 @@ void Forget() {
     composed.cacheChanges.Clear();
 }
 
-// What the text layer draws depends on besides the labels and cities themselves.
-std::array<double, 16> TextInputs(const Picture& shown) {
-    return {view.viewMapX,
-            view.viewMapY,
-            view.viewScreenX,
-            view.viewScreenY,
-            view.scale,
-            view.rotationCos,
-            view.rotationSin,
-            double(engine.mapWidth),
+// What the text layer draws depends on besides the labels, the cities and the view's placement.
+std::array<double, 9> TextInputs(const Picture& shown) {
+    return {double(engine.mapWidth),
             double(engine.mapHeight),
             double(shown.Width()),
             double(shown.Height()),
@@ -56,7 +49,8 @@ bool Meet(const PixelBox& a, const PixelBox& b) {
 bool TextKept(const Picture& shown) {
     const ComposedMap& composed = engine.composed;
     if (composed.textStale || CitiesDrawn() || composed.textInputs != TextInputs(shown) ||
-        composed.textBoxes.All() || composed.cacheChanges.All())
+        composed.textPlacement != ViewPlacement() || composed.textBoxes.All() ||
+        composed.cacheChanges.All())
         return false;
     const std::vector<PixelBox>& changes = composed.cacheChanges.Boxes();
     if (changes.empty()) return true;
@@ -124,8 +118,33 @@ void ComposeShownMap(bool placesAsTheyWere) {
         DrawMapText(shown, false, &composed.textBoxes);
         composed.textStale = false;
         composed.textInputs = TextInputs(shown);
+        composed.textPlacement = ViewPlacement();
     }
     composed.known = MapSized(shown, cache);
     composed.shownKey = shown.ContentKey();
     composed.cacheKey = cache.ContentKey();
+    composed.pending = false;
+}
+
+void LeaveComposePending() {
+    engine.composed.pending = engine.mapCache != nullptr;
+    KeepComposePending();
+}
+
+bool ComposePending() {
+    const ComposedMap& composed = engine.composed;
+    return composed.pending && engine.mapCache &&
+           engine.mapCache->ContentKey() == composed.pendingCacheKey;
+}
+
+void KeepComposePending() {
+    if (engine.composed.pending && engine.mapCache)
+        engine.composed.pendingCacheKey = engine.mapCache->ContentKey();
+}
+
+bool ComposePendingShownMap() {
+    const bool pending = ComposePending();
+    engine.composed.pending = false;
+    if (pending) ComposeShownMap(true);
+    return pending;
 }

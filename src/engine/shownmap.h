@@ -18,3 +18,16 @@ bool ShownMapCurrent();
 // cities have changed since the last compose only where textStale was set (as stepping does),
 // so that text that would come out the same is kept rather than drawn again.
 void ComposeShownMap(bool placesAsTheyWere = false);
+
+// A step may leave its compose for later, as the animation does: the compose then makes what
+// the step's own compose would have made, as long as nothing but such steps changed mapCache.
+
+// Notes a compose pending, of mapCache as it is now.
+void LeaveComposePending();
+// Whether a compose is pending and mapCache was not drawn on otherwise since.
+bool ComposePending();
+// Takes mapCache as it is now for the pending compose: it holds the pixels that the compose was
+// left with wherever the compose reads.
+void KeepComposePending();
+// Makes the pending compose, if any: whether it did.
+bool ComposePendingShownMap();

@@ -129,7 +129,7 @@ class ScoreShadow {
 public:
     explicit ScoreShadow(Picture& pic)
         : pic(pic),
-          scratch(Scratch(pic.Width(), pic.Height())),
+          scratch(Scratch(pic.Width(), pic.Height(), ownScratch)),
           columns((pic.Width() + tileWidth - 1) / tileWidth),
           rows((pic.Height() + tileHeight - 1) / tileHeight),
           copied(std::size_t(columns) * std::size_t(rows), 0),
@@ -258,10 +258,14 @@ private:
         Color color;
     };
 
-    // One scratch picture serves every call: its tiles are cleared or copied before they are
-    // read, so nothing of an earlier call shows through.
-    static Picture& Scratch(int width, int height) {
-        static std::unique_ptr<Picture> scratch;
+    // One scratch picture of the map's size serves every call on the map: its tiles are cleared
+    // or copied before they are read, so nothing of an earlier call shows through. A picture of
+    // another size, an export's, has one in own for the call alone: kept, one of 4 times the
+    // screen would hold on to a hundred megabytes after the export.
+    static Picture& Scratch(int width, int height, std::unique_ptr<Picture>& own) {
+        static std::unique_ptr<Picture> kept;
+        std::unique_ptr<Picture>& scratch =
+            width == engine.mapWidth && height == engine.mapHeight ? kept : own;
         if (!scratch || scratch->Width() != width || scratch->Height() != height)
             scratch = Picture::Scratch(width, height);
         return *scratch;
@@ -388,6 +392,7 @@ private:
     }
 
     Picture& pic;
+    std::unique_ptr<Picture> ownScratch;
     Picture& scratch;
     int columns;
     int rows;
@@ -607,29 +612,41 @@ double LabelSize(const placetype& place) {
     return wanted >= maxLabelSize ? maxLabelSize : std::round(wanted);
 }
 
+// Calls visit(line, x, baseline y, line height) for each line of the place's label that a
+// picture of w by h shows, the surface set to the label's size.
+template <typename Visit>
+void ForEachLabelLine(TextSurface& surface, const placetype& place, double w, double h,
+                      Visit visit) {
+    const double size = LabelSize(place);
+    if (!(size > minLabelSize)) return;
+    surface.SetTextSize(size);
+    const double sx = MapToScreenRotX(place.xlab, place.ylab);
+    const double sy = MapToScreenRotY(place.xlab, place.ylab);
+    std::vector<MeasuredLine>& lines = measures.Label(surface, size, place.name);
+    const double height = measures.Height(surface, size);
+    const double lh = std::trunc(height);
+    // The middle of the lines lies on the anchor.
+    double y = sy - (double(qsizetype(lines.size()) - 1) * lh) / 2;
+    for (MeasuredLine& line : lines) {
+        const double half = line.width / 2;
+        const double x = sx - half;
+        if (x < w && sx + half > 0 && y < h && y + lh > 0 && !line.text.isEmpty())
+            visit(line, x, y, height);
+        y += lh;
+    }
+}
+
+const QString labelFont = QStringLiteral("Times");
+
 void DrawPlaceLabels(TextSurface& surface, double w, double h) {
     for (qint64 i = 1; i <= atlas.places.upperBound; ++i) {
         const placetype* place = RecordAt(atlas.places, i);
         if (!place) break;
         if (!place->active) continue;
-        const double size = LabelSize(*place);
-        if (!(size > minLabelSize)) continue;
-        surface.SetTextSize(size);
-
-        const double sx = MapToScreenRotX(place->xlab, place->ylab);
-        const double sy = MapToScreenRotY(place->xlab, place->ylab);
-        std::vector<MeasuredLine>& lines = measures.Label(surface, size, place->name);
-        const double height = measures.Height(surface, size);
-        const double lh = std::trunc(height);
-        // The middle of the lines lies on the anchor.
-        double y = sy - (double(qsizetype(lines.size()) - 1) * lh) / 2;
-        for (MeasuredLine& line : lines) {
-            const double half = line.width / 2;
-            const double x = sx - half;
-            if (x < w && sx + half > 0 && y < h && y + lh > 0 && !line.text.isEmpty())
-                surface.DrawText(line, x, y, height, false);
-            y += lh;
-        }
+        ForEachLabelLine(surface, *place, w, h,
+                         [&](MeasuredLine& line, double x, double y, double height) {
+                             surface.DrawText(line, x, y, height, false);
+                         });
     }
 }
 
@@ -737,6 +754,18 @@ bool MapLabelDrawn(const placetype& place) {
     return display.showCountryNames && LabelSize(place) > minLabelSize;
 }
 
+bool MapLabelShown(const placetype& place, double width, double height) {
+    if (!MapLabelDrawn(place)) return false;
+    // Measured as the text layer measures, on a picture of the same resolution.
+    static Picture probe(1, 1);
+    TextSurface surface(probe, false, nullptr);
+    surface.SetTextFont(labelFont);
+    bool shown = false;
+    ForEachLabelLine(surface, place, width, height,
+                     [&](const MeasuredLine&, double, double, double) { shown = true; });
+    return shown;
+}
+
 bool CitiesDrawn() {
     return display.showCities && view.scale >= minCityScale;
 }
@@ -760,7 +789,7 @@ void DrawMapText(Picture& pic, bool usePicSize, PixelBoxes* inked) {
     measures.Trim();
     TextSurface surface(pic, placesNames, inked);
     surface.SetForeColor(atlasValues.labelColor);
-    surface.SetTextFont(QStringLiteral("Times"));
+    surface.SetTextFont(labelFont);
     if (display.showCountryNames) DrawPlaceLabels(surface, w, h);
     if (display.showCities) DrawCities(surface, w, h);
     surface.Finish();

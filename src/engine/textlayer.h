@@ -16,6 +16,9 @@ void DrawMapText(Picture& pic, bool usePicSize, PixelBoxes* inked = nullptr);
 // at the present scale with the present switches.
 bool MapLabelDrawn(const placetype& place);
 bool CitiesDrawn();
+// Whether the text layer draws a line of the place's label, were it active, on a map of width
+// by height pixels.
+bool MapLabelShown(const placetype& place, double width, double height);
 
 // Where a city's name goes: the offset from the city's point (sx, sy) to the start of the
 // name's baseline, for a name w wide and h high (whole pixels), chosen by how busy pic is under

@@ -13,6 +13,7 @@
 #include "engine/maphost.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
+#include "engine/pixelboxes.h"
 #include "engine/shownmap.h"
 #include "engine/textlayer.h"
 #include "engine/viewtransform.h"
@@ -259,13 +260,19 @@ bool unseenTextChange = false;
 void SetLabel(qint64 index, bool shown) {
     placetype* place = RecordAt(atlas.places, index);
     if (!place) return;
-    place->active = shown;
-    engine.composed.textStale = true;
     const double width = engine.mapPicture ? engine.mapPicture->Width() : engine.mapWidth;
     const double height = engine.mapPicture ? engine.mapPicture->Height() : engine.mapHeight;
     const double sx = MapToScreenX(place->xlab);
     const double sy = MapToScreenY(place->ylab);
-    if (!(sx > 0 && sx < width && sy > 0 && sy < height)) return;
+    const bool anchorShown = sx > 0 && sx < width && sy > 0 && sy < height;
+    // A label whose anchor lies off the picture may reach onto it, and changes no compose of its
+    // own: a pending compose is made first, with the label as it was.
+    if (!anchorShown && place->active != shown && !engine.needFullRedraw && ComposePending() &&
+        MapLabelShown(*place, engine.mapWidth, engine.mapHeight))
+        ComposePendingShownMap();
+    place->active = shown;
+    engine.composed.textStale = true;
+    if (!anchorShown) return;
     if (MapLabelDrawn(*place))
         engine.needFullRedraw = true;
     else
@@ -391,6 +398,26 @@ void ApplyToken(const ChangeToken& token, bool forward, qint64 dateCode) {
     }
 }
 
+// For a step that recomposes nothing while a compose is pending: the pending compose sees
+// mapCache as it was before the step restored its rectangles. When a restore changed a pixel,
+// the compose is made at once from the pixels put back for it, and the rectangles are restored
+// again. Besides a label reaching in from off the picture (SetLabel), the restored rectangles are
+// all that such a step changes of what a compose reads: cities change only with their tokens,
+// which the loader writes from their dates, and every other change is drawn and recomposes.
+void ComposeBeforeRestoring(const KeptPixels& before) {
+    Picture& cache = *engine.mapCache;
+    if (!before.Differs(cache)) return KeepComposePending();
+    const KeptPixels restored = before.Again(cache);
+    before.PutBack(cache);
+    KeepCacheChanges();
+    KeepComposePending();
+    ComposePendingShownMap();
+    restored.PutBack(cache);
+    for (const PixelBox& box : restored.Boxes())
+        engine.composed.cacheChanges.Add(box);
+    KeepCacheChanges();
+}
+
 // Backwards the step undoes the tenth that follows the new date.
 void ApplyTenth(qint64 dateCode, bool forward) {
     const qint64 slot = (forward ? dateCode : dateCode + 1) - firstDateCode;
@@ -414,13 +441,13 @@ bool ListsBeyondCapacity() {
 void RenderListsAsAJump(qint64 dateCode) {
     ComputeActiveLists(dateCode);
     DropDirtyMarks();
-    RenderMapForNewDate(engine.mapPicture);
+    RenderMap(engine.mapPicture, true);
     Host().RefreshCanvas();
 }
 
 }  // namespace
 
-void StepTimeline() {
+void StepTimeline(StepShown shown) {
     engine.needFullRedraw = false;
     unseenTextChange = false;
     listFull = false;
@@ -432,12 +459,20 @@ void StepTimeline() {
         return;
     }
     CheckComposedMap();
-    RedrawDirtyRects(&engine.composed.cacheChanges);
+    const bool pending = ComposePending();
+    KeptPixels restoredFrom;
+    RedrawDirtyRects(&engine.composed.cacheChanges, pending ? &restoredFrom : nullptr);
     KeepCacheChanges();
-    if ((engine.needFullRedraw || (unseenTextChange && !ShownMapCurrent())) && engine.mapPicture &&
-        engine.mapCache) {
-        ComposeShownMap(true);
-        Host().RefreshCanvas();
+    const bool recompose = engine.needFullRedraw || (unseenTextChange && !ShownMapCurrent());
+    if (recompose && engine.mapPicture && engine.mapCache) {
+        if (shown == StepShown::AtNextFrame) {
+            LeaveComposePending();
+        } else {
+            ComposeShownMap(true);
+            Host().RefreshCanvas();
+        }
+    } else if (pending) {
+        ComposeBeforeRestoring(restoredFrom);
     }
     ShowDate();
 }

@@ -2,6 +2,8 @@
 
 #include "data/viewstate.h"
 
+#include <array>
+
 // Map units to picture pixels and back, over the view values. None of them rounds; the terms are
 // evaluated in the order written, so the rotated pair equals the plain pair to the last bit while
 // the rotation is 1 and 0.
@@ -48,4 +50,10 @@ inline double MapToScreenRotX(double x, double y) {
 inline double MapToScreenRotY(double x, double y) {
     return view.viewScreenY - ((x - view.viewMapX) * view.rotationSin) * view.scale +
            ((y - view.viewMapY) * view.rotationCos) * view.scale;
+}
+
+// The view values that place the map on the picture, which whatever is drawn from it depends on.
+inline std::array<double, 7> ViewPlacement() {
+    return {view.viewMapX, view.viewMapY,    view.viewScreenX, view.viewScreenY,
+            view.scale,    view.rotationCos, view.rotationSin};
 }

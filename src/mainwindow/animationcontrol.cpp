@@ -26,6 +26,8 @@ constexpr std::array<AnimationSpeed, 8> speedTable{{
 
 constexpr int speedLevels = 8;
 constexpr int playLevel = 3;
+// Microseconds of ticks missed that the timer makes up for; a longer stall is let go.
+constexpr double madeUpFor = 100'000;
 
 struct Line {
     int x1, y1, x2, y2;
@@ -92,15 +94,30 @@ AnimationPress PressAnimationControl(int x, bool running) {
     return AnimationPress::Run;
 }
 
-bool AnimationTick() {
+void TickPace::Start(qint64 now) {
+    start = now;
+    made = 0;
+}
+
+qint64 TickPace::Due(qint64 now, int period, double frame) {
+    const double periodMicroseconds = 1000.0 * std::max(period, 1);
+    const qint64 elapsed = qint64(double(now - start) / periodMicroseconds);
+    const qint64 most = std::max<qint64>(1, qint64(frame / periodMicroseconds));
+    const qint64 kept = qint64(madeUpFor / periodMicroseconds);
+    const qint64 due = std::clamp<qint64>(elapsed - made, 1, most);
+    made = std::max(made + due, elapsed - kept);
+    return due;
+}
+
+bool AnimationTick(qint64 ticks) {
     const qint64 target = TenthsOf(view.targetDate);
     if (TenthsOf(view.curDate) == target) return true;
     const bool forward = TenthsOf(view.curDate) < target;
     view.stepForward = forward;
     bool arrived = false;
-    for (qint64 n = 0; n < mainValues.stepsPerTick && !arrived; ++n) {
+    for (qint64 n = 0; n < ticks * mainValues.stepsPerTick && !arrived; ++n) {
         view.curDate += forward ? 0.1 : -0.1;
-        StepTimeline();
+        StepTimeline(StepShown::AtNextFrame);
         arrived = TenthsOf(view.curDate) == target;
     }
     ShowDate();

@@ -33,6 +33,7 @@ std::function<void()> splashShower;
 
 constexpr Color panPadKeyColour = 0x101010;  // takes the strip's colour at opening
 constexpr int canvasInset = 20;              // the map view shows mapPicture at (-20, -20)
+constexpr Color windowBackground = 0x202020;
 constexpr int bannerHeight = 100;
 constexpr double bannerTextSize = 16;
 constexpr int otherTimerPeriod = 32;
@@ -102,7 +103,7 @@ void MainWindow::Layout() {
     design.maxWidth = 10000;
     design.maxHeight = 6000;
     design.title = QStringLiteral("Saeculora");
-    design.background = 0x202020;
+    design.background = windowBackground;
     ApplyDesign(design);
 }
 
@@ -203,6 +204,7 @@ void MainWindow::_CreateControls0() {
     EvoTimer->SetPeriod(evoTimerDesignPeriod);
 
     canvas(MapCanvas, {{20, 54, 959, 515}, LTRB}, true);
+    MapCanvas->SetPaintsWhole(true);
     MapCanvas->onPaint = [this](Graphics& g) { MapCanvas_Paint(g); };
 
     canvas(IDcanvas, {{244, 54, 100, 22}, none}, false);
@@ -379,8 +381,19 @@ void MainWindow::CtlCanvas_Paint(Graphics& g) {
     g.FillRect(0, 0, Width(), Height());
 }
 
+// The canvas paints all of itself, so that nothing beneath it is painted first at every frame of
+// an animation: the window's colour where the map does not reach.
 void MainWindow::MapCanvas_Paint(Graphics& g) {
-    if (engine.mapPicture) g.DrawPicture(*engine.mapPicture, -canvasInset, -canvasInset);
+    int right = 0, bottom = 0;
+    if (engine.mapPicture) {
+        g.DrawPicture(*engine.mapPicture, -canvasInset, -canvasInset);
+        right = engine.mapPicture->Width() - canvasInset;
+        bottom = engine.mapPicture->Height() - canvasInset;
+    }
+    const int w = MapCanvas->Width(), h = MapCanvas->Height();
+    g.SetForeColor(windowBackground);
+    g.FillRect(right, 0, w - right, h);
+    g.FillRect(0, bottom, std::min(right, w), h - bottom);
 }
 
 void MainWindow::Head_Paint(Graphics& g) {
@@ -409,7 +422,7 @@ void MainWindow::HideIdLabel() {
 
 void MainWindow::ShowDateText(const QString& text) {
     NewEditDate->EditText = text;
-    NewEditDate->Invalidate();
+    if (!animationTicking) NewEditDate->Invalidate();
 }
 
 void MainWindow::InvalidateHeadline() {
@@ -428,7 +441,10 @@ void MainWindow::PublishVisibleRect(qint64 vmx1, qint64 vmy1, qint64 vmx2, qint6
 }
 
 void MainWindow::UpdateNarrativePage(const QByteArray& address) {
-    NarrWinInstance()->Update(address);
+    if (animationTicking)
+        narrativeMoves.push_back(address);
+    else
+        NarrWinInstance()->Update(address);
 }
 
 void MainWindow::InvalidateZoomControl() {

@@ -2,10 +2,12 @@
 
 #include "dialog/maindlg.h"
 #include "engine/maphost.h"
+#include "mainwindow/animationcontrol.h"
 #include "platform/window.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BevelButton;
 class Canvas;
@@ -147,6 +149,9 @@ private:
     void TimeCtl_Paint(Graphics& g);
     bool TimeCtl_MouseDown(int x, int y);
     void EvoTimer_Action();
+    bool AnimationFrameDue() const;
+    void ShowAnimationFrame(bool arrived);
+    void ShowDateAndNarrative();
     void RunAnimation(int period);
     void DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture, DateButton button);
     void IncDecCtl_MouseUp(int x, int y);
@@ -165,6 +170,12 @@ private:
     double lastclick = 0.0;
     bool resetmouse = false;
     bool allowresize = false;
+    // Within a tick the date field is repainted, and the narrative moved to the pages asked, with
+    // the tick's frame.
+    bool animationTicking = false;
+    std::vector<QByteArray> narrativeMoves;
+    qint64 animationFrameAt = 0;  // microseconds, when the animation last showed its steps
+    TickPace animationPace;
 };
 
 // The one main window, made and opened at the first call.

@@ -6,6 +6,7 @@
 #include "engine/enginestate.h"
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
+#include "engine/shownmap.h"
 #include "mainwindow/animationcontrol.h"
 #include "mainwindow/dateentry.h"
 #include "mainwindow/dateglyphs.h"
@@ -14,16 +15,20 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowvalues.h"
 #include "mainwindow/zoomcontrol.h"
+#include "pages/narrwin.h"
 #include "platform/canvas.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/messagebox.h"
 #include "platform/picture.h"
+#include "platform/screen.h"
 #include "platform/timer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -33,6 +38,10 @@ constexpr double sameTypedDate = 0.09;  // a date one tenth away is acted on
 constexpr int goPeriod = 1;
 constexpr qint64 goStepsPerTick = 25;
 constexpr int goSpeedLevel = 8;
+
+double FrameMicroseconds() {
+    return 1e6 / ScreenRefreshRate();
+}
 
 }  // namespace
 
@@ -69,6 +78,7 @@ void MainWindow::StopAnimation() {
     TimeCtl->Invalidate();
     RenderMap(engine.mapPicture, true);
     MapCanvas->Invalidate();
+    ShowDateAndNarrative();  // the last tick may have left them to its frame
 }
 
 void MainWindow::setzoom(qint64 direction) {
@@ -107,6 +117,7 @@ bool MainWindow::TimeCtl_MouseDown(int x, int) {
         EvoTimer->SetMode(Timer::Mode::Off);
         RenderMap(engine.mapPicture, true);
         MapCanvas->Invalidate();
+        ShowDateAndNarrative();  // the last tick may have left them to its frame
         return true;
     }
     RunAnimation(SpeedOfLevel(display.speedLevel).period);
@@ -119,13 +130,44 @@ void MainWindow::RunAnimation(int period) {
     EvoTimer->SetMode(Timer::Mode::Off);
     EvoTimer->SetPeriod(period);
     EvoTimer->SetMode(Timer::Mode::Multiple);
+    animationPace.Start(Microseconds());
 }
 
+// A tick's steps are shown, the map composed, the canvas and date field repainted and the
+// narrative moved, once a frame of the screen: ticks that come faster than frames leave them to a
+// later tick. Doing so after every step, as a single step does, would take most of each
+// millisecond tick of the fastest speed.
 void MainWindow::EvoTimer_Action() {
-    if (!AnimationTick()) return;
-    EvoTimer->SetMode(Timer::Mode::Off);
-    TimeCtl->Invalidate();
-    MapCanvas->Invalidate();
+    animationTicking = true;
+    const bool arrived =
+        AnimationTick(animationPace.Due(Microseconds(), EvoTimer->Period(), FrameMicroseconds()));
+    animationTicking = false;
+    if (arrived) {
+        EvoTimer->SetMode(Timer::Mode::Off);
+        TimeCtl->Invalidate();
+    }
+    if (arrived || AnimationFrameDue()) ShowAnimationFrame(arrived);
+}
+
+// Whether the next tick would come a frame or more after the last frame shown.
+bool MainWindow::AnimationFrameDue() const {
+    return double(Microseconds() - animationFrameAt) + 1000.0 * EvoTimer->Period() >=
+           FrameMicroseconds();
+}
+
+void MainWindow::ShowAnimationFrame(bool arrived) {
+    if (ComposePendingShownMap() || arrived) MapCanvas->Invalidate();
+    ShowDateAndNarrative();
+    animationFrameAt = Microseconds();
+}
+
+// The narrative's moves are made in the order asked, so that it ends where they would have left
+// it one by one (an anchor missing from its page leaves the page where the move before put it);
+// together, its scroll bar is repainted once. A narrative closed since follows no more.
+void MainWindow::ShowDateAndNarrative() {
+    NewEditDate->Invalidate();
+    for (const QByteArray& address : std::exchange(narrativeMoves, {}))
+        if (display.narrWinOpen) NarrWinInstance()->Update(address);
 }
 
 void MainWindow::DateButton_Paint(Graphics& g, const std::shared_ptr<Picture>& picture,

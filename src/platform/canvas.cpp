@@ -39,6 +39,10 @@ void Canvas::SetTransparent(bool transparent) {
     setAutoFillBackground(!transparent);
 }
 
+void Canvas::SetPaintsWhole(bool whole) {
+    setAttribute(Qt::WA_OpaquePaintEvent, whole);
+}
+
 void Canvas::Invalidate(bool eraseBackground) {
     (void)eraseBackground;  // Qt erases only opaque controls, and always does
     update();

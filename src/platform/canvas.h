@@ -46,6 +46,8 @@ public:
     // An opaque control has its background erased before it paints; a transparent one shows
     // what lies beneath wherever it paints nothing.
     void SetTransparent(bool transparent);
+    // A control that paints every one of its pixels itself: nothing beneath it is painted first.
+    void SetPaintsWhole(bool whole);
 
     void Invalidate(bool eraseBackground = false);  // painted at the platform's next paint
     void Refresh();                                 // painted before this returns

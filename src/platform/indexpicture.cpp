@@ -1,6 +1,7 @@
 #include "platform/indexpicture.h"
 
 #include "platform/picture.h"
+#include "platform/pixelmemory.h"
 #include "platform/spanfill.h"
 
 #ifdef __SSE2__
@@ -141,23 +142,26 @@ void ExpandRow(const quint8* from, int width, QRgb* const* to,
 IndexPicture::IndexPicture(int width, int height)
     : width(std::max(width, 0)),
       height(std::max(height, 0)),
-      pixels(std::make_unique_for_overwrite<quint8[]>(std::size_t(this->width) *
-                                                      std::size_t(this->height))) {}
+      memory(std::make_unique<PixelMemory>(std::size_t(this->width) * std::size_t(this->height),
+                                           true)),
+      pixels(memory->Data()) {}
+
+IndexPicture::~IndexPicture() = default;
 
 void IndexPicture::Fill(quint8 value) {
-    std::memset(pixels.get(), value, std::size_t(width) * std::size_t(height));
+    std::memset(pixels, value, std::size_t(width) * std::size_t(height));
 }
 
 void IndexPicture::CopyFrom(const IndexPicture& source) {
     if (source.width != width || source.height != height) return;
-    std::memcpy(pixels.get(), source.pixels.get(), std::size_t(width) * std::size_t(height));
+    std::memcpy(pixels, source.pixels, std::size_t(width) * std::size_t(height));
 }
 
 void IndexPicture::FloodFill(int x, int y, quint8 value) {
     if (!Inside(x, y)) return;
     const quint8 target = GetPixel(x, y);
     if (target == value) return;
-    SpanFill(pixels.get(), RowStride(), width, height, x, y, value, IndexRows(target));
+    SpanFill(pixels, RowStride(), width, height, x, y, value, IndexRows(target));
 }
 
 void IndexPicture::ExpandInto(std::span<Picture* const> targets,
@@ -189,7 +193,7 @@ void IndexPicture::ExpandRows(QRgb* const* rows, const qsizetype* strides, std::
                               const std::array<QRgb, 256>& colours) const {
     constexpr std::size_t most = 2;
     for (int y = 0; y < height && count > 0; ++y) {
-        const quint8* from = pixels.get() + qsizetype(y) * width;
+        const quint8* from = pixels + qsizetype(y) * width;
         QRgb* to[most];
         for (std::size_t t = 0; t < count && t < most; ++t)
             to[t] = rows[t] + qsizetype(y) * strides[t];

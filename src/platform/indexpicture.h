@@ -8,6 +8,7 @@
 #include <span>
 
 class Picture;
+class PixelMemory;
 
 // A picture of one byte per pixel, each byte standing for a colour of a table that the caller
 // keeps: a quarter of the memory of a 32-bit picture, for drawing with few colours.
@@ -15,14 +16,15 @@ class IndexPicture {
 public:
     // The pixels hold nothing defined until drawn.
     IndexPicture(int width, int height);
+    ~IndexPicture();
     IndexPicture(const IndexPicture&) = delete;
     IndexPicture& operator=(const IndexPicture&) = delete;
 
     int Width() const { return width; }
     int Height() const { return height; }
     // The first row; rows follow each other without a gap.
-    quint8* PixelRows() { return pixels.get(); }
-    const quint8* PixelRows() const { return pixels.get(); }
+    quint8* PixelRows() { return pixels; }
+    const quint8* PixelRows() const { return pixels; }
     qsizetype RowStride() const { return width; }
     bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     // Outside the picture a read gives 0.
@@ -49,5 +51,6 @@ private:
 
     int width;
     int height;
-    std::unique_ptr<quint8[]> pixels;
+    std::unique_ptr<PixelMemory> memory;
+    quint8* pixels;
 };

@@ -1,6 +1,7 @@
 #include "platform/mapoutput.h"
 
 #include "platform/picture.h"
+#include "platform/pngfile.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -92,7 +93,7 @@ OutputResult PrintOnPrinter(QPrinter& printer, const Picture& picture,
 OutputResult SavePngTo(const Picture& picture, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return OutputResult::Failed;
-    if (!picture.Image().save(&file, "PNG")) {
+    if (!WritePng(picture, file)) {
         file.cancelWriting();
         return OutputResult::Failed;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/glyphmasks.h"
 #include "platform/indexpicture.h"
+#include "platform/pixelmemory.h"
 #include "platform/spanfill.h"
 
 #include <QFont>
@@ -22,45 +23,20 @@
 #include <utility>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace {
 
 constexpr int dotsPerMeterAt72Dpi = 2835;
 
-// A new picture of width by height pixels, not yet filled. Pixels of a large one lie on memory
-// that the kernel may back with huge pages: the first touch of an export picture of 100 MB and
-// more otherwise takes a page fault every 4 KB, most of the export's time on a virtual machine.
-QImage BlankImage(int width, int height) {
+// A new picture of width by height pixels, not yet filled, on memory of its own (PixelMemory).
+QImage BlankImage(int width, int height, bool writtenWhole) {
     width = qMax(width, 0);
     height = qMax(height, 0);
-#ifdef __linux__
-    constexpr qsizetype hugeFrom = qsizetype(32) << 20;
-    struct Mapping {
-        void* start;
-        std::size_t bytes;
-    };
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(QRgb);
-    if (bytes >= std::size_t(hugeFrom)) {
-        void* start =
-            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (start != MAP_FAILED) {
-            madvise(start, bytes, MADV_HUGEPAGE);
-            auto* mapping = new Mapping{start, bytes};
-            auto release = [](void* info) {
-                const auto* m = static_cast<Mapping*>(info);
-                munmap(m->start, m->bytes);
-                delete m;
-            };
-            return QImage(static_cast<uchar*>(start), width, height,
-                          qsizetype(width) * qsizetype(sizeof(QRgb)), QImage::Format_RGB32, release,
-                          mapping);
-        }
-    }
-#endif
-    return QImage(width, height, QImage::Format_RGB32);
+    if (width == 0 || height == 0) return QImage(width, height, QImage::Format_RGB32);
+    const qsizetype stride = qsizetype(width) * qsizetype(sizeof(QRgb));
+    auto* memory = new PixelMemory(std::size_t(stride) * std::size_t(height), writtenWhole);
+    return QImage(
+        memory->Data(), width, height, stride, QImage::Format_RGB32,
+        [](void* info) { delete static_cast<PixelMemory*>(info); }, memory);
 }
 
 // The row searches of the span fill over 32-bit pixels, alpha ignored, four pixels at a time
@@ -141,7 +117,7 @@ struct Picture::Pending {
     std::array<QRgb, 256> colours;
 };
 
-Picture::Picture(int width, int height, Color fill) : image(BlankImage(width, height)) {
+Picture::Picture(int width, int height, Color fill) : image(BlankImage(width, height, true)) {
     image.fill(0xFF000000u | (fill & colorMask));  // Qt leaves a new image uninitialised
     SetResolution(image);
 }
@@ -163,8 +139,7 @@ std::shared_ptr<Picture> Picture::FromBytes(const QByteArray& bytes) {
 }
 
 std::unique_ptr<Picture> Picture::Scratch(int width, int height) {
-    return std::unique_ptr<Picture>(
-        new Picture(QImage(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32)));
+    return std::unique_ptr<Picture>(new Picture(BlankImage(width, height, false)));
 }
 
 void Picture::ExpandLater(std::shared_ptr<const IndexPicture> bytes,

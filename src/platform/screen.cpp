@@ -16,6 +16,13 @@ QSize ScreenSize() {
     return screen ? screen->geometry().size() : QSize();
 }
 
+double ScreenRefreshRate() {
+    constexpr double usualRate = 60.0;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double rate = screen ? screen->refreshRate() : 0.0;
+    return rate >= 1.0 ? rate : usualRate;
+}
+
 void InjectScreenSize(std::optional<QSize> size) {
     injected = size;
 }

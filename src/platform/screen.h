@@ -8,6 +8,9 @@
 // The width and height of the main screen.
 QSize ScreenSize();
 
+// The frames a second that the main screen shows; 60 where the platform does not tell.
+double ScreenRefreshRate();
+
 // Makes ScreenSize give size, so that a test opens windows as on another screen; nullopt asks the
 // platform again.
 void InjectScreenSize(std::optional<QSize> size);

@@ -14,6 +14,8 @@
 #include "support/rgbtext.h"
 #include "support/scriptedrandom.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -721,6 +724,42 @@ TEST_F(TestAtlasRenderTest, WaterLinesAndOddFeatures) {
     EXPECT_EQ(Rgb(At(*RenderAt(1575.0), 2600, 1490)), Rgb(atlas.palette[15])) << "single again";
     atlasValues.colorScheme = 2;
     EXPECT_EQ(Rgb(At(*RenderAt(1575.0), 3300, 1850)), Rgb(atlasValues.coastColor)) << "E line";
+}
+
+// A render with caches starts from the base layer kept from the last one only while all it was
+// drawn for holds: after a change of any of it, the render draws what a render without a kept
+// base layer draws.
+TEST_F(TestAtlasRenderTest, TheKeptBaseLayerServesOnlyWhatItWasDrawnFor) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"the scale", [] { view.scale = 0.12; }},
+        {"the map's centre", [] { view.viewMapX += 300; }},
+        {"the picture's centre", [] { view.viewScreenY += 9; }},
+        {"the colour scheme", [] { atlasValues.colorScheme = 2; }},
+        {"the water seeds", [] { atlas.waterSeeds[1] = ""; }},
+        {"a coast",
+         [] {
+             for (qint64 k = 1; k <= atlas.geoHead.upperBound; ++k)
+                 if (std::as_const(atlas.geoHead)[k].startsWith("Lake Mirren"))
+                     atlas.geoPath[k] = "1900,1900 2100,1900 2100,2100 1900,2100 1900,1900";
+         }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        view.curDate = 1530.0;
+        ComputeMapState();
+        MakeMapPictures(width, height);
+        RenderMap(engine.mapPicture, true);
+        c.change();
+        RenderMap(engine.mapPicture, true);
+        const QImage kept = engine.mapPicture->Image().copy();
+        MakeMapPictures(engine.mapPicture->Width(), engine.mapPicture->Height());
+        RenderMap(engine.mapPicture, true);
+        EXPECT_TRUE(engine.mapPicture->Image() == kept) << "changed: " << c.name;
+    }
 }
 
 TEST_F(TestAtlasRenderTest, TheLakeNeedsItsSizeAtTheScale) {

@@ -25,6 +25,8 @@
 #include "support/shownmapcheck.h"
 
 #include <QFile>
+#include <QHash>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -283,5 +285,54 @@ INSTANTIATE_TEST_SUITE_P(OneEditedFile, DamagedAtlasAgreementTest, testing::Valu
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });
+
+// The animation leaves each step's compose to the next frame. Frames every few tenths show at
+// each the map that composing at every step shows there: on the whole map, where a border in the
+// sea vanishes three tenths after it came and nothing is drawn where it was, and on a close view
+// where Midland's label reaches in from its anchor off the picture as it hides and shows again,
+// a tenth after a border in Eastmark appears.
+TEST_F(DamagedAtlasAgreementTest, FramesShowWhatComposingAtEveryStepShows) {
+    LoadDamaged({"two borders for a few tenths", "bdr2.txt", "3:Eastmark",
+                 "4:Sea Mark\r\n100 1000 400 1500\r\n100,1000 400,1500\r\ni15000 o15003\r\n"
+                 "5:Mark of Eastmark\r\n2800 900 2900 1100\r\n2800,900 2900,1100\r\n"
+                 "i15799 o15801 i15899 o15901\r\n3:Eastmark"});
+    constexpr int steps = 1020;
+    auto walk = [&](StepShown mode, int frameEvery) {
+        view.curDate = 1499.0;
+        ComputeMapState();
+        RenderMap(engine.mapPicture, true);
+        std::vector<std::size_t> shown;
+        for (int i = 1; i <= 2 * steps; ++i) {
+            view.stepForward = i <= steps;
+            view.curDate += view.stepForward ? 0.1 : -0.1;
+            StepTimeline(mode);
+            const bool frame = i % frameEvery == 0;
+            if (frame) ComposePendingShownMap();
+            const QImage& image = engine.mapPicture->Image();
+            shown.push_back(frame ? qHashBits(image.constBits(), std::size_t(image.sizeInBytes()))
+                                  : 0);
+        }
+        return shown;
+    };
+    const struct {
+        const char* name;
+        double scale, x, y;  // 0: the whole map
+    } views[] = {{"the whole map", 0, 0, 0},
+                 {"Midland's label reaching in from the left", 0.2, 3210, 1500}};
+    for (const auto& v : views) {
+        if (v.scale > 0) {
+            view.scale = v.scale;
+            view.viewMapX = v.x;
+            view.viewMapY = v.y;
+        }
+        const std::vector<std::size_t> atOnce = walk(StepShown::AtOnce, 1);
+        for (const int frameEvery : {3, 7, 29}) {
+            const std::vector<std::size_t> framed = walk(StepShown::AtNextFrame, frameEvery);
+            for (int i = frameEvery; i <= 2 * steps; i += frameEvery)
+                ASSERT_EQ(framed[std::size_t(i - 1)], atOnce[std::size_t(i - 1)])
+                    << v.name << ", a frame every " << frameEvery << " tenths, at step " << i;
+        }
+    }
+}
 
 }  // namespace

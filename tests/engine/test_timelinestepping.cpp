@@ -5,6 +5,7 @@
 #include "engine/maprenderer.h"
 #include "engine/mapstate.h"
 #include "engine/parsedgeometry.h"
+#include "engine/shownmap.h"
 #include "engine/timelinestepping.h"
 #include "platform/picture.h"
 
@@ -292,6 +293,59 @@ TEST_F(TimelineSteppingTest, LabelAndCityTokensRecomposeWhenTheyShow) {
         }
     }
     EXPECT_FALSE(atlas.places[5]->active) << "no5 hid it although its anchor is off the picture";
+}
+
+// Steps that leave their compose to the next frame show, whenever that comes, what steps that
+// compose at once show: also when a later step changes what the compose reads without a compose of
+// its own, by a rectangle restored and nothing drawn in it, or by a label whose anchor lies off
+// the picture while its text reaches onto it.
+TEST_F(TimelineSteppingTest, AComposeLeftForTheFrameShowsWhatStepsComposingAtOnceShow) {
+    for (qint64 i = 1; i <= 5; ++i)
+        atlas.places[i] = std::make_shared<placetype>();
+    placetype& wessex = *atlas.places[5];
+    wessex.name = "Wessex";
+    wessex.xlab = -2;  // its text, some 60 pixels wide, reaches 30 pixels onto the picture
+    wessex.ylab = 40;
+    wessex.fontsize = 1;
+    display.showCountryNames = true;
+    const struct {
+        const char* what;
+        const char* second;  // after a first step that adds border 20
+    } cases[] = {
+        {"a rectangle restored with nothing drawn in it", "bo3 "},
+        {"a label reaching in from off the picture", "no5 "},
+        {"a second step that recomposes", "bi15 "},
+        {"a second step that changes nothing", "zc1:0,5 "},
+    };
+    for (const auto& c : cases) {
+        std::vector<QImage> shown;
+        for (const StepShown mode : {StepShown::AtOnce, StepShown::AtNextFrame}) {
+            SetBorders({3});
+            wessex.active = true;
+            Render();
+            const qint64 renderedKey = engine.mapPicture->ContentKey();
+            const int refreshes = host.canvasRefreshes;
+            Slot(code, "bi20 ");
+            Slot(code + 1, c.second);
+            for (int i = 0; i < 2; ++i) {
+                view.curDate = 1830.8 + 0.1 * i;
+                view.stepForward = true;
+                view.curDate += 0.1;
+                StepTimeline(mode);
+                if (mode == StepShown::AtNextFrame && i == 0) {
+                    EXPECT_EQ(engine.mapPicture->ContentKey(), renderedKey)
+                        << c.what << ": left for the frame";
+                }
+            }
+            if (mode == StepShown::AtNextFrame) {
+                EXPECT_EQ(host.canvasRefreshes, refreshes) << c.what << ": no repaint of its own";
+                ComposePendingShownMap();
+            }
+            EXPECT_FALSE(ComposePending()) << c.what;
+            shown.push_back(engine.mapPicture->Image().copy());
+        }
+        EXPECT_TRUE(shown[0] == shown[1]) << c.what;
+    }
 }
 
 TEST_F(TimelineSteppingTest, ClickNameTokensTakeTheNewValueForwardsAndTheOldBackwards) {

@@ -5,8 +5,9 @@
 // names). Loaded data drive the engine's indices, so every step must stay inside its tables, and
 // stepping must agree with jumping whatever the data: at every tenth that holds changes in the
 // map state; at four dates also in the colours of every region that one area fills, while the
-// files that make the regions are sound; and after every step the shown map is the cached map
-// with its text over it.
+// files that make the regions are sound; and after every step that composed the shown map the
+// shown map is the cached map with its text over it. Backwards the steps leave their compose to a
+// frame as the animation does, composing once every few steps.
 
 #include "fuzzsupport.h"
 
@@ -45,6 +46,7 @@ constexpr MapView views[] = {
 constexpr qint64 firstTenth = 10000, lastTenth = 20030;
 constexpr qint64 forwardStops[] = {15500, lastTenth};
 constexpr qint64 backwardStops[] = {15450, firstTenth};
+constexpr int stepsAFrame = 7;
 
 class Bar final : public NarrativeScrollBar {
 public:
@@ -212,15 +214,15 @@ void ExpectSamePixels(const char* where) {
     }
 }
 
-// After a step that composed the shown map, or found it as a compose would leave it, the shown
-// map is the cached map with the text layer over it.
+// After a step or a frame that composed the shown map, or found it as a compose would leave it
+// with no compose left for the frame, the shown map is the cached map with the text layer over it.
 // Pictures that did not change are not compared again.
-void ExpectShownMap(ChainHost& host, int& refreshes) {
+void ExpectShownMap(ChainHost& host, int& refreshes, bool framed) {
     static std::pair<qint64, qint64> checked;
-    const bool composed = host.refreshes != refreshes;
+    const bool composed = framed || host.refreshes != refreshes;
     refreshes = host.refreshes;
     const std::pair keys{engine.mapPicture->ContentKey(), engine.mapCache->ContentKey()};
-    if (!composed && (keys == checked || !ShownMapCurrent())) return;
+    if (!composed && (keys == checked || ComposePending() || !ShownMapCurrent())) return;
     checked = keys;
     if (!ShownMapDifference().empty())
         InvariantBroken("a shown map that is not the cached map with its text",
@@ -236,17 +238,20 @@ bool HoldsChanges(qint64 slot) {
 // stepped, the date moves over the others as a step moves it.
 void Walk(ChainHost& host, qint64 to, const char* where) {
     const bool forward = to > std::llround(view.curDate * 10);
-    int refreshes = host.refreshes;
+    const StepShown shown = forward ? StepShown::AtOnce : StepShown::AtNextFrame;
+    int refreshes = host.refreshes, steps = 0;
     for (qint64 code = std::llround(view.curDate * 10); code != to;) {
         code += forward ? 1 : -1;
         view.curDate = double(code) / 10;
         const bool changes = HoldsChanges((forward ? code : code + 1) - firstDateCode);
         if (!changes && code % 50 != 0 && code != to) continue;
         view.stepForward = forward;
-        StepTimeline();
-        ExpectShownMap(host, refreshes);
+        StepTimeline(shown);
+        const bool framed = ++steps % stepsAFrame == 0 && ComposePendingShownMap();
+        ExpectShownMap(host, refreshes, framed);
         if (changes) ExpectStepEqualsJump(where);
     }
+    ExpectShownMap(host, refreshes, ComposePendingShownMap());
     ExpectSamePixels(where);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/screen.h"
 #include "platform/timer.h"
 #include "support/enginefixture.h"
+#include "support/fixedclock.h"
 #include "support/programstate.h"
 
 #include <QImage>
@@ -53,6 +54,7 @@ TEST_F(AnimationAgreementTest, TheWholeAnimationEndsOnTheJumpsMap) {
     w->TimeCtl->grab();
     QTest::mouseClick(w->TimeCtl, Qt::LeftButton, {}, QPoint(98, 12));  // go to end
     ASSERT_EQ(w->EvoTimer->Period(), 1);
+    const FixedClock clock;  // ticks by hand, each with ten tenths: no time passes between them
     int ticks = 0;
     while (w->EvoTimer->RunMode() != Timer::Mode::Off && ticks < 2000) {
         w->EvoTimer->onAction();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr Color glyph = 0xB0B0B0;
@@ -124,6 +126,39 @@ TEST_F(AnimationControlTest, EightSpeeds) {
         SCOPED_TRACE(level);
         EXPECT_EQ(SpeedOfLevel(level).period, expected[level - 1].period);
         EXPECT_EQ(SpeedOfLevel(level).stepsPerTick, expected[level - 1].stepsPerTick);
+    }
+}
+
+struct PaceCase {
+    const char* name;
+    int period;                  // milliseconds
+    std::vector<qint64> ticks;   // when each tick comes, microseconds after the start
+    std::vector<qint64> due;     // the ticks that each makes
+};
+
+// A tick makes the ticks due by the clock, at least one and at most a frame's worth (16.7 ms);
+// of a stall, the last tenth of a second is made up for.
+TEST_F(AnimationControlTest, ATickMakesTheTicksDueByTheClock) {
+    const PaceCase cases[] = {
+        {"on time", 1, {1000, 2000, 3000}, {1, 1, 1}},
+        {"late ticks make up the missed", 1, {1600, 3200, 4000, 6500}, {1, 2, 1, 2}},
+        {"early or without time, one", 1, {0, 400, 900, 2000}, {1, 1, 1, 1}},
+        {"after a stall of 0.3 s, a frame's worth a tick until 0.1 s is made up, the rest let go",
+         1,
+         {1000, 301'000, 301'000, 301'000, 301'000, 301'000, 301'000, 301'000, 301'000, 301'000},
+         {1, 16, 16, 16, 16, 16, 16, 16, 4, 1}},
+        {"just short of two periods late, one", 1, {1000, 2999}, {1, 1}},
+        {"a period longer than a frame: one a tick", 15, {15'000, 60'000, 75'000}, {1, 1, 1}},
+        {"a period of a third of a frame", 5, {5000, 30'000}, {1, 3}},
+    };
+    for (const PaceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickPace pace;
+        pace.Start(7'000'000);
+        std::vector<qint64> due;
+        for (const qint64 at : c.ticks)
+            due.push_back(pace.Due(7'000'000 + at, c.period, 1e6 / 60));
+        EXPECT_EQ(due, c.due);
     }
 }
 

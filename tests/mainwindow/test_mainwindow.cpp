@@ -136,6 +136,27 @@ TEST_F(MainWindowTest, TheFirstMapReachesTheWindow) {
     EXPECT_EQ(Rgb(shown.pixel(100, 80) & colorMask), Rgb(engine.mapPicture->GetPixel(120, 100)));
 }
 
+// The map view paints all of itself, the window's colour where a picture smaller than the view
+// does not reach, so that nothing beneath it need be painted first.
+TEST_F(MainWindowTest, TheMapViewPaintsWhereThePictureDoesNotReach) {
+    MainWindow* w = OpenProgram();
+    EXPECT_TRUE(w->MapCanvas->testAttribute(Qt::WA_OpaquePaintEvent));
+    engine.mapPicture = std::make_shared<Picture>(220, 120, 0x123456);
+    const QImage shown = w->MapCanvas->grab().toImage();
+    const struct {
+        const char* what;
+        QPoint at;
+        const char* colour;
+    } probes[] = {
+        {"on the picture", {199, 99}, "#123456"},
+        {"right of it", {200, 50}, "#202020"},
+        {"below it", {50, 100}, "#202020"},
+        {"right of it and below", {300, 300}, "#202020"},
+    };
+    for (const auto& p : probes)
+        EXPECT_EQ(Rgb(shown.pixel(p.at) & colorMask), p.colour) << p.what;
+}
+
 struct LayoutCase {
     const char* name;
     QSize size;

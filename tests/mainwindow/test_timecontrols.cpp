@@ -6,17 +6,22 @@
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
 #include "engine/mapstate.h"
+#include "engine/shownmap.h"
 #include "mainwindow/editdateclass.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mainwindowvalues.h"
+#include "pages/htmlvu.h"
+#include "pages/narrwin.h"
+#include "pages/pagelayout.h"
 #include "platform/canvas.h"
-#include "platform/clock.h"
 #include "platform/picture.h"
 #include "platform/timer.h"
 #include "support/enginefixture.h"
+#include "support/fixedclock.h"
 #include "support/programstate.h"
 #include "support/recordingmessagebox.h"
 #include "support/rgbtext.h"
+#include "support/shownmapcheck.h"
 
 #include <QApplication>
 #include <QImage>
@@ -28,14 +33,9 @@
 
 namespace {
 
-// A clock that moves only when told.
-class FixedClock final : public Clock {
-public:
-    FixedClock() { InstallClock(this); }
-    ~FixedClock() override { InstallClock(nullptr); }
-    qint64 Microseconds() override { return now; }
-    qint64 now = 1'000'000'000;
-};
+void Click(QWidget* control, int x, int y) {
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(x, y));
+}
 
 class TimeControlsTest : public ProgramTest {
 protected:
@@ -46,11 +46,13 @@ protected:
         return w;
     }
     FixedClock clock;
+    // A frame's time passes; "go to end" is pressed again, which restarts the timer, so that the
+    // time makes no ticks due that the timer missed.
+    void AFrameLater(MainWindow* w) {
+        clock.now += 16'000;
+        Click(w->TimeCtl, 98, 12);
+    }
 };
-
-void Click(QWidget* control, int x, int y) {
-    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(x, y));
-}
 
 // A press on one control and its release at a point that may lie outside it.
 void PressAndRelease(QWidget* control, QPoint press, QPoint release) {
@@ -254,6 +256,7 @@ struct TickCase {
     int level;
     double afterFirstTick;
     int ticks;
+    qint64 apart = 0;  // microseconds between ticks; 0 for a clock that stands still
 };
 
 // A press starts the timer; its ticks reach the target exactly and switch it off.
@@ -265,6 +268,8 @@ TEST_F(TimeControlsTest, TheAnimationArrivesExactly) {
         {"go to start at 8", 1001.0, 1000.0, 2, 8, 1000.0, 1},
         {"play forward at maxDate makes no step", 2003.0, 2003.0, 60, 3, 2003.0, 1},
         {"a target a rounding error off a tenth", 1830.9, 1830.9 + 0.1 + 1e-12, 60, 3, 1831.0, 1},
+        {"ticks at 8 coming 3 ms apart make thirty tenths each", 1995.0, 2003.0, 98, 8, 1998.0, 3,
+         3000},
     };
     MainWindow* w = OpenActive();
     for (const TickCase& c : cases) {
@@ -277,12 +282,93 @@ TEST_F(TimeControlsTest, TheAnimationArrivesExactly) {
         Click(w->TimeCtl, c.pressX, 12);
         EXPECT_EQ(display.speedLevel, c.level);
         EXPECT_EQ(w->EvoTimer->RunMode(), Timer::Mode::Multiple);
+        clock.now += c.apart;
         w->EvoTimer->onAction();
         EXPECT_EQ(view.curDate, c.afterFirstTick);
-        EXPECT_EQ(1 + TicksUntilStopped(w), c.ticks);
+        int ticks = 1;
+        for (; w->EvoTimer->RunMode() != Timer::Mode::Off && ticks < 100; ++ticks) {
+            clock.now += c.apart;
+            w->EvoTimer->onAction();
+        }
+        EXPECT_EQ(ticks, c.ticks);
         EXPECT_EQ(view.curDate, std::round(c.target * 10) / 10);
         EXPECT_EQ(w->NewEditDate->EditText, QString::number(view.curDate, 'f', 1));
     }
+}
+
+// At the fastest speed a tick comes every millisecond: the steps of the ticks within a frame of
+// the screen are shown together, the map composed and the narrative moved once, at the next frame
+// and at arrival.
+TEST_F(TimeControlsTest, TheFastestAnimationComposesTheMapOnceAFrame) {
+    MainWindow* w = OpenActive();
+    view.viewMapX = 2000;  // the whole test atlas on the map
+    view.viewMapY = 1500;
+    view.scale = 0.2;
+    view.curDate = 1500.0;
+    RefreshMapForDate();
+    w->TimeCtl->grab();
+    Click(w->TimeCtl, 98, 12);  // go to end: ten tenths a tick
+    auto ticksWithinTheFrame = [&] {
+        w->EvoTimer->onAction();  // the first after a frame shows its steps
+        const qint64 shown = engine.mapPicture->ContentKey();
+        for (int tick = 0; tick < 9; ++tick) {
+            clock.now += 1000;
+            w->EvoTimer->onAction();
+        }
+        EXPECT_EQ(engine.mapPicture->ContentKey(), shown)
+            << "within the frame, at " << view.curDate;
+        EXPECT_TRUE(ComposePending()) << "the last tenth recolours an area or adds a border";
+    };
+    ticksWithinTheFrame();
+    EXPECT_EQ(view.curDate, 1510.0);
+    EXPECT_EQ(w->NewEditDate->EditText, "1510.0");
+    AFrameLater(w);
+    ticksWithinTheFrame();  // its first tick composes the map left at 1510.0
+    EXPECT_EQ(view.curDate, 1520.0);
+    EXPECT_EQ(ExistingNarrWin()->PageName(), "t156.htm") << "1520.0 moves it within the frame";
+    w->NewEditDate->EditText = QStringLiteral("1520.5");
+    PressAndRelease(w->GoBtn, {5, 5}, {5, 5});
+    EXPECT_EQ(TicksUntilStopped(w), 1);
+    EXPECT_FALSE(ComposePending()) << "shown at arrival";
+    EXPECT_EQ(ShownMapDifference(), "");
+    EXPECT_EQ(ExistingNarrWin()->PageName(), "t157.htm");
+    EXPECT_EQ(ExistingNarrWin()->Anchor(), "15200");
+}
+
+// The narrative's moves of the ticks within a frame are made at the frame in their order: a move
+// to an anchor that its page lacks leaves the page where the move before put it. A narrative
+// closed within the frame makes none.
+TEST_F(TimeControlsTest, TheNarrativeMovesOfAFrameAreMadeInOrder) {
+    MainWindow* w = OpenActive();
+    atlas.timeline[15300 - firstDateCode] += "ha157 ";
+    atlas.timeline[15310 - firstDateCode] += "ha157 ";  // the page has no anchor 15310
+    atlas.timeline[15350 - firstDateCode] += "ha156 ";
+    view.curDate = 1525.0;
+    RefreshMapForDate();
+    const PageLayout& page = ExistingNarrWin()->NarrHTML->page;
+    const qint64 jumped = page.ybase;
+    w->TimeCtl->grab();
+    Click(w->TimeCtl, 98, 12);  // go to end: ten tenths a tick
+    w->EvoTimer->onAction();    // the first frame, at 1526.0
+    while (view.curDate < 1532.0) {
+        clock.now += 1000;
+        w->EvoTimer->onAction();
+    }
+    EXPECT_EQ(page.ybase, jumped) << "not moved within the frame";
+    AFrameLater(w);
+    w->EvoTimer->onAction();
+    const qint64 framed = page.ybase;
+    ExistingNarrWin()->Update("t157.htm#15300");
+    EXPECT_EQ(framed, page.ybase);
+    EXPECT_NE(framed, jumped);
+    while (view.curDate < 1536.0) {
+        clock.now += 1000;
+        w->EvoTimer->onAction();
+    }
+    ExistingNarrWin()->close();
+    AFrameLater(w);
+    w->EvoTimer->onAction();
+    EXPECT_EQ(ExistingNarrWin()->PageName(), "t157.htm") << "closed before the frame";
 }
 
 // The timer's period and the lit ticks follow the presses.
