@@ -20,6 +20,7 @@
 #include "engine/parsedgeometry.h"
 #include "mainwindow/dateentry.h"
 #include "mainwindow/idlabel.h"
+#include "pages/htmlvu.h"
 #include "pages/linkcommand.h"
 #include "pages/pagelayout.h"
 #include "platform/bevelbutton.h"
@@ -85,9 +86,15 @@ void ExportName() {
 }
 
 // The options window opened on the atlas loaded. It is made once, as making it again for every
-// input cost more than all its readers; opening fills its lists anew from the atlas.
+// input cost more than all its readers; opening fills its lists anew from the atlas. Its
+// descriptions go on short page pictures, from the first layout at another width on.
 MainDlg& OpenedDialog() {
-    static MainDlg* d = MainDlgInstance();
+    static MainDlg* d = [] {
+        MainDlg* made = MainDlgInstance();
+        made->QHTML->page.allocatePicture = ShortPagePicture;
+        made->QHTML->page.FillBfr(1);
+        return made;
+    }();
     d->SelectReg->DeleteAllRows();
     d->SelectCS->DeleteAllRows();
     d->Open(true);

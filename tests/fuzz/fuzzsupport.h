@@ -159,11 +159,14 @@ inline void UseTestAtlasWith(std::vector<ReplacedFile> files) {
     }
 }
 
-// Page pictures of at most 1024 rows, as a very wide viewer has them, unless one pixel wide:
-// filling the 16300 rows of a full one for every page would set the pace, and rows below the
-// first thousand are drawn alike.
+// Page pictures of the width asked but only as many rows as 120 KB hold (the whole page when one
+// pixel wide): the sanitizer gives a picture that small from memory it reuses, where a larger one
+// is mapped and filled anew for every page, and words on rows below the first hundred are measured
+// and drawn alike. The layout goes on below the picture, as below any page picture.
 inline std::unique_ptr<Picture> ShortPagePicture(int width, int height, Color fill) {
-    return width > 1 && height > 1024 ? nullptr : TryMakePicture(width, height, fill);
+    constexpr int smallPixels = 30 << 10;
+    return std::make_unique<Picture>(width, std::clamp(smallPixels / std::max(width, 1), 1, height),
+                                     fill);
 }
 
 template <typename T>
