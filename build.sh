@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(cmake g++ make qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-          fonts-dejavu-core fonts-liberation2 libsqlite3-dev)
+          fonts-dejavu-core fonts-liberation2 libsqlite3-dev qt6-translations-l10n)
 fuzz_packages=(clang libclang-rt-14-dev)
 shot_packages=(xvfb xdotool imagemagick x11-utils)
 fuzz_targets=(fuzz_numbers fuzz_atlasfile fuzz_chain fuzz_settings fuzz_page fuzz_linkcommand

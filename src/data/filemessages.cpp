@@ -1,8 +1,6 @@
 #include "data/filemessages.h"
 
-#include "data/atlastables.h"
-#include "data/atlasvalues.h"
-#include "data/filestore.h"
+#include "data/texttables.h"
 
 #include <array>
 #include <utility>
@@ -28,8 +26,5 @@ QString BuiltInEnglish(FileMessageEntry entry) {
 }  // namespace
 
 QString FileMessage(FileMessageEntry entry) {
-    const QByteArray& text = atlas.uiText[qint64(entry)];
-    if (text.isEmpty() || FileFoundDamaged(atlasValues.language + "\\saecstr.mit"))
-        return BuiltInEnglish(entry);
-    return QString::fromUtf8(text);
+    return MessageText(qint64(entry), BuiltInEnglish(entry));
 }

@@ -184,3 +184,9 @@ std::optional<zonetype> ReadRegionBox(qint64 n) {
     if (box.x1 == box.x2 || box.y1 == box.y2) return std::nullopt;
     return box;
 }
+
+QString MessageText(qint64 n, const QString& english) {
+    const QByteArray& entry = atlas.uiText[n];
+    if (entry.isEmpty() || FileFoundDamaged(atlasValues.language + "\\saecstr.mit")) return english;
+    return QString::fromUtf8(entry);
+}

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <optional>
 
@@ -29,3 +30,7 @@ QByteArray MessageEntry(QByteArrayView line);
 // not begin with four finite numbers between single blanks, or when the box has no area. A box
 // that is not one never moves the view.
 std::optional<zonetype> ReadRegionBox(qint64 n);
+
+// Entry n of the message table, or english while the table has none or is itself damaged (before
+// the tables load, a damaged table): a failure is never told with nothing.
+QString MessageText(qint64 n, const QString& english);

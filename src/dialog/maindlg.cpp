@@ -216,7 +216,6 @@ void MainDlg::_CreateControls0() {
     QScroll->SetLive(false);
     QScroll->setFocusPolicy(Qt::StrongFocus);
     QScroll->SetMaximum(100);
-    QScroll->SetLineStep(1);
     QScroll->SetPageStep(20);
     PlaceControl(QScroll, {332, 200, 16, 99}, {});
 }
@@ -254,6 +253,7 @@ void MainDlg::ConnectHandlers() {
     PopupArrow1->onMouseUp = [this](int, int) { PopupArrow1_MouseUp(); };
     PopupArrow1->onPaint = [this](Graphics& g) { PopupArrow1_Paint(g); };
     QScroll->onValueChanged = [this] { QScroll_ValueChanged(); };
+    QHTML->onMouseWheel = [this](int, int, int, int down) { return QScroll->ScrollByWheel(down); };
     SelectCS->onChange = [this] { SelectCS_Change(); };
 }
 
@@ -410,6 +410,7 @@ void MainDlg::PopupArrow1_Paint(Graphics& g) {
 
 void MainDlg::QHTML_Open() {
     QHTML->page.fontsize = paneTextSize;
+    QScroll->SetLineStep(QHTML->page.LineStep());
     QHTML->LoadFromString("<html><body bgcolor='#f8f8f8'><br>");
 }
 
@@ -427,7 +428,7 @@ void MainDlg::QListBox_Change() {
     // where its layout left it, whatever the bar showed before.
     {
         const QSignalBlocker quiet(QScroll);
-        QScroll->SetLineStep(1);
+        QScroll->SetLineStep(QHTML->page.LineStep());
         QScroll->SetMaximum(
             int(std::clamp<qint64>(QHTML->page.ytext - QHTML->Height() / 2, -1, 1 << 30)));
         QScroll->SetPageStep(QHTML->Height());
@@ -566,15 +567,21 @@ void MainDlg::SaveMap(int mode) {
         } else {
             result = Output().SaveAsPng(*make(), ExportFileName());
         }
-        static constexpr std::array<int, 3> doneMessage{26, 27, 28};
-        static const std::array<QString, 3> failedMessage{
-            QStringLiteral("The map could not be printed."),
-            QStringLiteral("The map could not be copied."),
-            QStringLiteral("The map could not be saved.")};
-        const std::size_t kind = mode == 0 ? 0 : mode == 1 ? 1 : 2;
-        if (result == OutputResult::Done && !atlas.uiText[doneMessage[kind]].isEmpty())
-            ShowMessage(Ui(doneMessage[kind]));
-        if (result == OutputResult::Failed) ShowMessage(failedMessage[kind]);
+        struct Messages {
+            int done;
+            int failed;
+            const char* failedInEnglish;
+        };
+        static constexpr std::array<Messages, 3> messages{{
+            {26, 100, "The map could not be printed."},
+            {27, 101, "The map could not be copied."},
+            {28, 102, "The map could not be saved."},
+        }};
+        const Messages& m = messages[mode == 0 ? 0 : mode == 1 ? 1 : 2];
+        if (result == OutputResult::Done && !atlas.uiText[m.done].isEmpty())
+            ShowMessage(Ui(m.done));
+        if (result == OutputResult::Failed)
+            ShowMessage(MessageText(m.failed, QString::fromLatin1(m.failedInEnglish)));
         picture.reset();
     }
     RenderMainMap();

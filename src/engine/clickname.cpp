@@ -31,12 +31,16 @@ const QByteArray& MadeClickName(qint64 index, const QByteArray& name) {
 
 }  // namespace
 
-QByteArray ClickNameText(QByteArrayView name) {
+QByteArray ShownNameText(QByteArrayView name) {
     QByteArray text = name.toByteArray();
     const qsizetype hidden = text.indexOf('^', 1);
     if (hidden >= 0) text.truncate(hidden);
     if (text.startsWith('^')) text.remove(0, 1);
-    return JoinLabelLines(text);
+    return text;
+}
+
+QByteArray ClickNameText(QByteArrayView name) {
+    return JoinLabelLines(ShownNameText(name));
 }
 
 QByteArray JoinLabelLines(QByteArrayView name) {

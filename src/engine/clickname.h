@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-// The click-name form of a name: the text before a "^" found from the second character on, a
-// leading "^" dropped, its lines joined (JoinLabelLines). A leading ":" stays.
+// The part of a place's name that the map shows: the text before a "^" found from the second
+// character on, a leading "^" (the Where list's mark) dropped.
+QByteArray ShownNameText(QByteArrayView name);
+
+// The click-name form of a name: its shown text (ShownNameText) with its lines joined
+// (JoinLabelLines). A leading ":" stays.
 QByteArray ClickNameText(QByteArrayView name);
 
 // A name's lines joined on one: a "]" after a hyphen joins without a blank, keeping the hyphen

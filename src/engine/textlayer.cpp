@@ -3,6 +3,7 @@
 #include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
+#include "engine/clickname.h"
 #include "engine/enginestate.h"
 #include "engine/pixelboxes.h"
 #include "engine/pixellines.h"
@@ -746,10 +747,7 @@ NameOffset CityNameOffset(const Picture& pic, double sx, double sy, double w, do
 }
 
 QList<QByteArray> MapLabelLines(const QByteArray& name) {
-    QByteArray text = name;
-    const qsizetype hidden = text.indexOf('^', 1);
-    if (hidden >= 1) text.truncate(hidden);
-    if (text.startsWith('^')) text.remove(0, 1);
+    QByteArray text = ShownNameText(name);
     if (text.startsWith(':')) text.remove(0, 1);
     return text.split(']');
 }

@@ -90,12 +90,10 @@ QByteArray IdLabelText(QByteArray cityName, const QByteArray& placeName, QByteAr
     if (clickName.endsWith('$')) clickName.chop(1);
     QByteArray text = cityName;
     if (!cityName.isEmpty() && !placeName.isEmpty()) text += ", ";
-    text += placeName;
+    // A place's leading "^" goes before the join: behind a city name it would cut the place away.
+    text += placeName.startsWith('^') ? placeName.mid(1) : placeName;
     if (!text.isEmpty()) {
-        text = JoinLabelLines(text);
-        const qsizetype hidden = text.indexOf('^', 1);
-        if (hidden >= 0) text.truncate(hidden);
-        if (text.startsWith('^')) text.remove(0, 1);
+        text = ClickNameText(text);
         if (!text.contains(clickName.left(4)) && CharacterCount(clickName) >= 2)
             text += " (" + clickWord + clickName + ")";
     } else {

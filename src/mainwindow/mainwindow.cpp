@@ -9,10 +9,12 @@
 #include "mainwindow/editdateclass.h"
 #include "mainwindow/mainwindowvalues.h"
 #include "mainwindow/panpadpictures.h"
+#include "mainwindow/windowplacement.h"
 #include "pages/narrwin.h"
 #include "platform/bevelbutton.h"
 #include "platform/canvas.h"
 #include "platform/checkbox.h"
+#include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/picture.h"
 #include "platform/popupmenu.h"
@@ -35,6 +37,9 @@ constexpr int bannerHeight = 100;
 constexpr double bannerTextSize = 16;
 constexpr int otherTimerPeriod = 32;
 constexpr int evoTimerDesignPeriod = 3600;
+constexpr double narrativeDrop = 0.05;   // of the main window's height, below its top
+constexpr int narrativeGap = 20;         // from the main window's right edge
+constexpr int windowManagerWait = 2000;  // milliseconds for a window manager to frame the window
 
 constexpr Locks L{true, false, false, false};
 constexpr Locks LT{true, true, false, false};
@@ -267,6 +272,7 @@ void MainWindow::Event_Open() {
     MapCanvas->setFocus();
     allowresize = true;
     RecolourPanPad();
+    PlaceOnScreen();
 }
 
 void MainWindow::CreatePictures(int sw, int sh) {
@@ -293,10 +299,24 @@ void MainWindow::CreatePictures(int sw, int sh) {
 
 // Beside the main window, each value read after the one before was set.
 void MainWindow::PlaceNarrative(int sw) {
-    NarrWinInstance()->SetTop(int(Top() + 0.05 * Height()));
+    NarrWinInstance()->SetTop(int(Top() + narrativeDrop * Height()));
     NarrWinInstance()->SetWidth(int(0.35 * sw));
     NarrWinInstance()->SetHeight(int(0.85 * Height()));
-    NarrWinInstance()->SetLeft(Left() + Width() + 20);
+    NarrWinInstance()->SetLeft(Left() + Width() + narrativeGap);
+}
+
+// The platform's placement knows nothing of the narrative, and a window manager may still be
+// placing the window when the opening reads its top.
+void MainWindow::PlaceOnScreen() {
+    WaitUntilShown(windowManagerWait);
+    const QMargins frame = FrameMargins();
+    NarrWin* narrative = NarrWinInstance();
+    const WindowPlaces places = PlaceWindows(AvailableArea(), size(), narrative->size(),
+                                             int(narrativeDrop * Height()), narrativeGap, frame);
+    SetLeft(places.main.x());
+    SetTop(places.main.y());
+    narrative->SetTop(places.narrative.y());
+    narrative->SetLeft(places.narrative.x());
 }
 
 // The pictures' key colour takes the strip's colour, within the neutral picture's bounds.
@@ -319,10 +339,12 @@ void MainWindow::Event_Close() {
     EndProgram(0);
 }
 
+// The window system reports every step of a resize: the map view shows the last map, which
+// covers the whole screen, until the housekeeping timer renders once the size has rested.
 void MainWindow::Event_Resized() {
     if (!allowresize) return;
     IDcanvas->hide();
-    RenderMap(engine.mapPicture, true);
+    mainValues.resizeTime = double(Microseconds());
     Invalidate();
     MapCanvas->Invalidate();
 }

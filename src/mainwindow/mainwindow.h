@@ -65,6 +65,11 @@ public:
     void StopAnimation();            // stops at the date shown and renders the map anew
     void setzoom(qint64 direction);  // one level out when direction > 0, else in
 
+    // Moves this window and the narrative beside it wholly within the screen's available area,
+    // once a window manager has framed it: at the end of the opening, and again when the menu
+    // bar makes the window taller.
+    void PlaceOnScreen();
+
     // Runs at every orderly end, before the program ends.
     static void SetSettingsSaver(std::function<void()> saver);
     // Shows the splash picture of the current language until a click or a key.
@@ -116,6 +121,7 @@ private:
     void MapCanvas_MouseDrag(int x, int y);
     void MapCanvas_MouseUp(int x, int y);
     bool MapCanvas_MouseWheel(int x, int y, int horizontal, int vertical);
+    void ShowWheelPreview();
     void MapCanvas_DoubleClick(int x, int y);
     void ShowIdLabel(const QByteArray& text, int x, int y);
     void FadeIDLabelStep();

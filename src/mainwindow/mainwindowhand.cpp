@@ -31,13 +31,11 @@
 
 namespace {
 
-constexpr int pictureOffset = 20;            // view pixel (x, y) shows picture pixel (x+20, y+20)
-constexpr double dragDelay = 250000;         // microseconds after a press before a drag counts
-constexpr double wheelRenderDelay = 250000;  // microseconds of a still wheel before the render
-constexpr float wheelFactor = 1.05f;         // one wheel step; single precision as designed
+constexpr int pictureOffset = 20;     // view pixel (x, y) shows picture pixel (x+20, y+20)
+constexpr double dragDelay = 250000;  // microseconds after a press before a drag counts
+constexpr double restDelay = 250000;  // microseconds of a still wheel or size before the render
+constexpr float wheelFactor = 1.05f;  // one wheel step; single precision as designed
 constexpr float nearestStart = 999.0f;
-constexpr int wheelMarginWidth = 40;
-constexpr int wheelMarginHeight = 100;
 constexpr int labelTicksShown = 150;
 constexpr int labelFadeSteps = 20;
 constexpr int labelTicksSea = 10;
@@ -49,6 +47,14 @@ constexpr int labelTextMargin = 20;
 constexpr QByteArrayView helpPage = "help.htm#home";
 
 enum class Glyph { Panes, Lines, Question };
+
+// A render waiting on the wheel or the window's size, due once they were still for 250 ms: true
+// once, clearing the time.
+bool Rested(double& since) {
+    if (since <= 0 || std::abs(double(Microseconds()) - since) <= restDelay) return false;
+    since = 0;
+    return true;
+}
 
 }  // namespace
 
@@ -173,8 +179,8 @@ void MainWindow::ShowIdLabel(const QByteArray& text, int x, int y) {
     label.DrawRect(0, 0, IDcanvas->Width(), IDcanvas->Height());
     const QPoint place = IdLabelPlace(x, y, IDcanvas->Width(), MapCanvas->Width());
     IDcanvas->move(place);
+    // Not raised: the edge strips, made after it, stay above a label wider than the map view.
     IDcanvas->show();
-    IDcanvas->raise();
     IDcanvas->Invalidate();
     display.idLabelTicks = labelTicksShown;
 }
@@ -233,19 +239,17 @@ void MainWindow::MapCanvas_MouseUp(int x, int y) {
 bool MainWindow::MapCanvas_MouseWheel(int, int, int, int vertical) {
     if (vertical == 0) return false;
     const double f = wheelFactor;
-    const int offX = int((Width() - wheelMarginWidth) * (f - 1) / 2);
-    const int offY = int((Height() - wheelMarginHeight) * (f - 1) / 2);
-    Picture& map = *engine.mapPicture;
-    Picture& scratch = *mainValues.scratchPicture;
-    const int W = map.Width(), H = map.Height();
+    // The preview is drawn from the last map that something other than the wheel drew, at the
+    // scale it was drawn at: it keeps to the rendered map's place however many steps it shows.
+    if (engine.mapPicture->ContentKey() != mainValues.wheelPreviewKey ||
+        mainValues.wheelBaseScale <= 0) {
+        mainValues.scratchPicture->DrawPicture(*engine.mapPicture, 0, 0);
+        mainValues.wheelBaseScale = view.scale;
+    }
     mainValues.wheelZoomTime = double(Microseconds());
     if (vertical < 0) {
-        if (atlas.zoomTable[view.zoomIndexMin] > f * view.scale) {
-            scratch.DrawPicture(map, 0, 0, int(W * f), int(H * f), offX, offY, W, H);
-            view.scale = f * view.scale;
-        }
+        if (atlas.zoomTable[view.zoomIndexMin] > f * view.scale) view.scale = f * view.scale;
     } else if (view.scale / f > atlas.zoomTable[view.zoomIndexMax]) {
-        scratch.DrawPicture(map, offX, offY, int(W / f), int(H / f), 0, 0, W, H);
         view.scale = view.scale / f;
     }
     float best = nearestStart;
@@ -257,11 +261,26 @@ bool MainWindow::MapCanvas_MouseWheel(int, int, int, int vertical) {
             index = i;
         }
     }
-    map.DrawPicture(scratch, 0, 0);
+    ShowWheelPreview();
     view.zoomIndex = index;
     ZoomCtl->Invalidate();
     MapCanvas->Invalidate();
     return false;
+}
+
+// The preview's map scaled about the view centre (viewScreenX, viewScreenY), where a render at
+// the new scale puts it; land where it does not reach.
+void MainWindow::ShowWheelPreview() {
+    Picture& map = *engine.mapPicture;
+    const double k = view.scale / mainValues.wheelBaseScale;
+    const double cx = view.viewScreenX, cy = view.viewScreenY;
+    if (k < 1) {
+        map.SetForeColor(atlasValues.landColor);
+        map.FillRect(0, 0, map.Width(), map.Height());
+    }
+    map.DrawPictureScaled(*mainValues.scratchPicture, cx - cx * k, cy - cy * k, map.Width() * k,
+                          map.Height() * k);
+    mainValues.wheelPreviewKey = map.ContentKey();
 }
 
 void MainWindow::MapCanvas_DoubleClick(int x, int y) {
@@ -285,11 +304,10 @@ void MainWindow::MapCanvas_DoubleClick(int x, int y) {
 void MainWindow::OtherTimer_Action() {
     if (engine.bannerState >= 1) AnimateHeadline();
     if (display.idLabelTicks >= 1) FadeIDLabelStep();
-    if (mainValues.wheelZoomTime > 0 &&
-        std::abs(double(Microseconds()) - mainValues.wheelZoomTime) > wheelRenderDelay) {
-        RenderAndShowMap();
-        mainValues.wheelZoomTime = 0;
-    }
+    // Both run, so that each clears its time; the map is rendered once.
+    const bool wheelRested = Rested(mainValues.wheelZoomTime);
+    const bool sizeRested = Rested(mainValues.resizeTime);
+    if (wheelRested || sizeRested) RenderAndShowMap();
     const KeyState keys = KeyStateNow();
     if (keys.alt && mainValues.mouseMode != 1) {
         MapCanvas->SetMouseCursor(MouseCursor::OpenHand);

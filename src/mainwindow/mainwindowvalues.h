@@ -19,8 +19,11 @@ struct MainWindowValues {
 
     qint64 stepsPerTick = 0;  // tenths of a year per animation tick
     qint64 speedMarkerX = 0;
-    double wheelZoomTime = 0.0;  // clock time of the last wheel step; 0: no render pending
-    qint64 mouseMode = 0;        // 0 normal, 1 hand pan
+    double wheelZoomTime = 0.0;   // clock time of the last wheel step; 0: no render pending
+    double resizeTime = 0.0;      // clock time of the last size step; 0: no render pending
+    double wheelBaseScale = 0.0;  // the scale of the map the wheel preview is drawn from
+    qint64 wheelPreviewKey = 0;   // mapPicture's content key after the last wheel preview
+    qint64 mouseMode = 0;         // 0 normal, 1 hand pan
     bool hiddenCheckFlag = false;
 
     std::shared_ptr<Picture> scratchPicture;  // the copy the drag and wheel previews draw from

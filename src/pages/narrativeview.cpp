@@ -37,7 +37,7 @@ void NarrativeView::Update(QByteArrayView address) {
     LoadFromFile(page, address, viewerWidth);
     // Taken before the new range can clamp the bar, whose change would move the page first.
     const qint64 anchorRow = page.ybase;
-    bar.SetLineStep(1);
+    bar.SetLineStep(page.LineStep());
     SetScrollRange();
     bar.SetValue(ScrollValue(anchorRow));
 }

@@ -31,7 +31,6 @@ NarrWin::NarrWin() {
     PlaceControl(NarrHTML, QRect(0, 1, 456, 508), Locks{true, true, true, true});
     NarrScroll = new ScrollBar;
     NarrScroll->setFocusPolicy(Qt::StrongFocus);
-    NarrScroll->SetLineStep(1);
     NarrScroll->SetPageStep(20);
     PlaceControl(NarrScroll, QRect(455, 1, 16, 510), Locks{false, true, true, true});
     LinkText = new TextLabel;
@@ -42,6 +41,10 @@ NarrWin::NarrWin() {
     PlaceControl(LinkText, QRect(2, 492, 0, 20), Locks{true, false, false, true});
 
     view = std::make_unique<NarrativeView>(NarrHTML->page, bar);
+    NarrScroll->SetLineStep(NarrHTML->page.LineStep());
+    NarrHTML->onMouseWheel = [this](int, int, int, int down) {
+        return NarrScroll->ScrollByWheel(down);
+    };
     NarrHTML->onMouseMove = [this](int x, int y) { NarrHTML_MouseMove(x, y); };
     NarrHTML->onMouseUp = [this](int, int) { NarrHTML_MouseUp(); };
     NarrScroll->onValueChanged = [this] { NarrScroll_ValueChanged(); };
@@ -56,6 +59,9 @@ void NarrWin::Update(const QByteArray& address) {
     const qsizetype hash = address.indexOf('#');
     anchor = hash < 0 ? QByteArray() : address.mid(hash + 1);
     View().Update(address);
+    // The bar repaints the viewer only when its value changes, and two pages may open at the
+    // same row: the new page would stay hidden behind the old one.
+    NarrHTML->Invalidate();
 }
 
 const QByteArray& NarrWin::PageName() const {

@@ -79,6 +79,9 @@ public:
     qint64 fontsize = 0;         // base text size of the page, in points
     qint64 unshownPictures = 0;  // after a layout: the pictures missing, too short or undecodable
 
+    // A line of the base text, in page rows: what a scroll bar's arrow moves the page by.
+    int LineStep() const { return int(qBound(qint64(1), fontsize * 6 / 5, qint64(pageRows))); }
+
 private:
     int BandTop(int height) const;
     void ProcessTag(QByteArray tag);

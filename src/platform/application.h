@@ -10,3 +10,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Qt's own texts (the file, page-setup and print dialogs, the buttons of message boxes) in the
+// language of a two-letter code, from the translations installed with Qt; in English where Qt
+// has none for it. Replaces the language set before.
+void UseToolkitLanguage(const QString& code);

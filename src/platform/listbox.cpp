@@ -116,6 +116,17 @@ void ListBox::SortRows(int column, bool descending) {
     setCurrentRow(selected);
 }
 
+// Qt lets Control with a click or the space bar, or a click below the rows, clear the selected
+// row; here the user only moves it to another row.
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (event && !index.isValid()) return QItemSelectionModel::NoUpdate;
+    if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
 void ListBox::focusOutEvent(QFocusEvent* event) {
     QListWidget::focusOutEvent(event);
     if (onLostFocus) onLostFocus();

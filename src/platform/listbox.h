@@ -34,6 +34,8 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
 private:
     std::vector<QStringList> rows;

@@ -5,17 +5,25 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
 PictureOutput standardOutput;
 PictureOutput* installed = nullptr;
+QString lastSaveFolder;
+
+bool IsFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
 
 }  // namespace
 
@@ -45,13 +53,29 @@ OutputResult PictureOutput::CopyToClipboard(const Picture& picture) {
 }
 
 OutputResult PictureOutput::SaveAsPng(const Picture& picture, const QString& defaultName) {
-    QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("PNG (*.png)"));
+    QFileDialog dialog(nullptr, QString(), SaveDialogFolder(), QStringLiteral("PNG (*.png)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("png"));  // a name typed without it still gets it
     dialog.selectFile(defaultName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return OutputResult::Cancelled;
-    return SavePngTo(picture, dialog.selectedFiles().first());
+    const QString path = dialog.selectedFiles().first();
+    lastSaveFolder = QFileInfo(path).absolutePath();
+    return SavePngTo(picture, path);
+}
+
+QString SaveDialogFolder() {
+    if (IsFolder(lastSaveFolder)) return lastSaveFolder;
+    for (const auto location :
+         {QStandardPaths::PicturesLocation, QStandardPaths::DocumentsLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (IsFolder(folder)) return folder;
+    }
+    return QDir::homePath();
+}
+
+void ForgetSaveFolder() {
+    lastSaveFolder.clear();
 }
 
 OutputResult PrintOnPrinter(QPrinter& printer, const Picture& picture,

@@ -35,3 +35,9 @@ OutputResult PrintOnPrinter(QPrinter& printer, const Picture& picture,
                             const std::function<double(double, double)>& fit);
 // The picture as a PNG file at path, written whole or not at all.
 OutputResult SavePngTo(const Picture& picture, const QString& path);
+
+// The folder the save dialog starts in: the last one a picture was saved to while the program
+// runs, else the user's pictures folder, else the documents folder, else the home folder.
+QString SaveDialogFolder();
+// Forgets the last folder, as at the program's start.
+void ForgetSaveFolder();

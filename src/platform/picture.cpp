@@ -257,6 +257,14 @@ void Picture::DrawPicture(const Picture& source, int dx, int dy, int dw, int dh,
     painter.drawImage(QRect(dx, dy, dw, dh), source.image, QRect(sx, sy, sw, sh));
 }
 
+void Picture::DrawPictureScaled(const Picture& source, double x, double y, double w, double h) {
+    source.Resolve();
+    Resolve();
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(x, y, w, h), source.image);
+}
+
 Picture::~Picture() = default;
 
 void Picture::BeginTextRun() {

@@ -75,6 +75,9 @@ public:
     void DrawPicture(const Picture& source, int x, int y);
     void DrawPicture(const Picture& source, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
                      int sh);
+    // The whole source scaled into a rectangle that may start and end between pixels, each pixel
+    // taking the source pixel under its centre.
+    void DrawPictureScaled(const Picture& source, double x, double y, double w, double h);
     void DrawText(const QString& text, double x, double baselineY);
     // The text shaped with the present text settings, and drawn later, with the foreground colour
     // of then, exactly as DrawText would have drawn it with those settings: for text drawn often.

@@ -6,6 +6,7 @@
 namespace {
 
 std::optional<QSize> injected;
+std::optional<QRect> injectedArea;
 
 }  // namespace
 
@@ -17,4 +18,15 @@ QSize ScreenSize() {
 
 void InjectScreenSize(std::optional<QSize> size) {
     injected = size;
+}
+
+QRect AvailableArea() {
+    if (injectedArea) return *injectedArea;
+    if (injected) return QRect(QPoint(0, 0), *injected);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void InjectAvailableArea(std::optional<QRect> area) {
+    injectedArea = area;
 }

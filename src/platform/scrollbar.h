@@ -19,6 +19,9 @@ public:
     void SetLineStep(int step) { setSingleStep(step); }
     // Live: the value follows the thumb while it moves; otherwise it changes on release.
     void SetLive(bool live) { setTracking(live); }
+    // The wheel turned by steps notches over what the bar scrolls (toward the end for positive
+    // steps): as many lines a notch as the bar itself moves. False when there was no step.
+    bool ScrollByWheel(int steps);
 
     std::function<void()> onValueChanged;
 };

@@ -66,11 +66,25 @@ void Window::Open(bool visible) {
 
 void Window::ShowPainted(int milliseconds) {
     Show();
+    if (WaitForExposure(milliseconds, QEventLoop::AllEvents)) Refresh();
+}
+
+void Window::WaitUntilShown(int milliseconds) {
+    WaitForExposure(milliseconds, QEventLoop::ExcludeUserInputEvents);
+}
+
+bool Window::WaitForExposure(int milliseconds, QEventLoop::ProcessEventsFlags events) {
     const QPointer<Window> self(this);  // a key or click in the events may close it
     const QDeadlineTimer deadline(milliseconds);
     while (self && windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (self) Refresh();
+        QCoreApplication::processEvents(events, 20);
+    return !self.isNull();
+}
+
+QMargins Window::FrameMargins() const {
+    const QRect frame = frameGeometry(), content = geometry();
+    return {content.left() - frame.left(), content.top() - frame.top(),
+            frame.right() - content.right(), frame.bottom() - content.bottom()};
 }
 
 void Window::SetLeft(int left) {

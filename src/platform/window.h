@@ -3,6 +3,8 @@
 #include "platform/color.h"
 #include "platform/cursors.h"
 
+#include <QEventLoop>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -82,6 +84,12 @@ public:
     // Shows the window and paints it before returning: a new window is painted only once the
     // window system exposes it, so events are processed until it has, for at most milliseconds.
     void ShowPainted(int milliseconds);
+    // Processes events other than the user's until the window system shows the window, for at
+    // most milliseconds; a window manager has framed it by then.
+    void WaitUntilShown(int milliseconds);
+    // What a window manager draws round the window: known once it has framed the window, and
+    // none without one.
+    QMargins FrameMargins() const;
 
     // The picture the window shows under what it paints itself; nullptr shows none.
     void SetBackdrop(std::shared_ptr<Picture> picture);
@@ -124,6 +132,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Processes events until the window system exposes the window, for at most milliseconds;
+    // false when the window went away meanwhile.
+    bool WaitForExposure(int milliseconds, QEventLoop::ProcessEventsFlags events);
     // Follows a new content size; the menu bar and the content are placed anew in any case.
     void FollowSize(QSize size);
     int MenuBarHeight() const;

@@ -5,6 +5,7 @@
 #include "data/loadatlasdata.h"
 #include "data/loadtexttables.h"
 #include "data/viewstate.h"
+#include "platform/application.h"
 #include "platform/menubar.h"
 #include "platform/messagebox.h"
 #include "platform/picture.h"
@@ -52,10 +53,13 @@ void App::Event_Open() {
     fileStore.embeddedFiles.clear();
     RegisterEmbeddedFiles();
     atlasValues.language = defaultLanguage;
-    LoadSettings();
+    const QString settingsProblem = LoadSettings();
     if (!IsShippedLanguage(atlasValues.language)) atlasValues.language = defaultLanguage;
+    UseToolkitLanguage(QString::fromLatin1(atlasValues.language));
     // The text tables come first so that their tokens stand first in every slot.
     LoadTextTables();
+    // Told in the language read, now that its messages are loaded.
+    ShowSettingsProblem(settingsProblem);
 
     view.rotationCos = 1.0;
     view.rotationSin = 0.0;

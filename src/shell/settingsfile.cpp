@@ -2,6 +2,7 @@
 
 #include "data/atlasvalues.h"
 #include "data/parseint.h"
+#include "data/texttables.h"
 #include "data/viewstate.h"
 #include "platform/messagebox.h"
 
@@ -20,6 +21,9 @@ namespace {
 QString chosenFolder;
 
 constexpr qsizetype shownNameLength = 9;  // "2025B.txt"
+constexpr qint64 readProblemMessage = 103;
+constexpr qint64 writeProblemMessage = 104;
+constexpr qint64 folderMessage = 105;
 
 // A failure of the file, with the system's words for it.
 struct FileError : std::runtime_error {
@@ -80,7 +84,7 @@ void ApplySettingsLine(const QByteArray& line) {
         atlasValues.language = value;
 }
 
-void LoadSettings() {
+QString LoadSettings() {
     const QDir folder(SettingsFolder());
     for (const char* name : settingsFileNames) {
         const QString path = folder.filePath(QString::fromLatin1(name));
@@ -88,12 +92,18 @@ void LoadSettings() {
         try {
             ReadSettingsFile(path);
         } catch (const FileError& error) {
-            ShowMessage(QStringLiteral("Possible problem (INI): ") +
-                        QString::fromLatin1(name).right(shownNameLength) + QStringLiteral(" : ") +
-                        QString::fromUtf8(error.what()));
+            return QString::fromLatin1(name).right(shownNameLength) + QStringLiteral(" : ") +
+                   QString::fromUtf8(error.what());
         }
-        return;
+        return {};
     }
+    return {};
+}
+
+void ShowSettingsProblem(const QString& problem) {
+    if (problem.isEmpty()) return;
+    ShowMessage(MessageText(readProblemMessage, QStringLiteral("Possible problem (INI): ")) +
+                problem);
 }
 
 QByteArray SettingsText() {
@@ -110,13 +120,16 @@ QByteArray SettingsText() {
 void SaveSettings() {
     try {
         const QString folder = SettingsFolder();
-        if (folder.isEmpty() || !QDir().mkpath(folder)) Fail("cannot make the folder " + folder);
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            Fail(MessageText(folderMessage, QStringLiteral("The folder cannot be made: ")) +
+                 folder);
         QSaveFile file(QDir(folder).filePath(QString::fromLatin1(settingsFileNames[0])));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) Fail(file.errorString());
         const QByteArray text = SettingsText();
         if (file.write(text) != text.size()) Fail(file.errorString());
         if (!file.commit()) Fail(file.errorString());
     } catch (const FileError& error) {
-        ShowMessage(QStringLiteral("Possible problem (XSS): ") + QString::fromUtf8(error.what()));
+        ShowMessage(MessageText(writeProblemMessage, QStringLiteral("Possible problem (XSS): ")) +
+                    QString::fromUtf8(error.what()));
     }
 }

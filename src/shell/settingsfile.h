@@ -22,13 +22,17 @@ void UseSettingsFolder(const QString& folder);  // empty: the documents folder a
 // the zoom index and the language; other lines are ignored.
 void ApplySettingsLine(const QByteArray& line);
 
-// Reads the first existing settings file; a problem shows "Possible problem (INI): " and start-up
+// Reads the first existing settings file. A problem gives the end of the file's name, " : " and the
+// error text, for ShowSettingsProblem once the tables of the language read are loaded; start-up
 // goes on with what was read. No range is checked here.
-void LoadSettings();
+QString LoadSettings();
+// Shows "Possible problem (INI): " and the problem that LoadSettings gave, if any.
+void ShowSettingsProblem(const QString& problem);
 
 // The text that SaveSettings writes.
 QByteArray SettingsText();
 
 // Writes the settings file anew through a temporary file, so that a failure leaves the previous
-// file whole; the failure shows "Possible problem (XSS): " and the call returns normally.
+// file whole; the failure shows "Possible problem (XSS): " and the call returns normally. Both
+// messages are in the language of the loaded tables.
 void SaveSettings();

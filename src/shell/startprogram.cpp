@@ -11,6 +11,7 @@ bool StartProgram(App& app) {
     try {
         app.Event_Open();
         ShowMenuBarIn(*MainWindowInstance());
+        MainWindowInstance()->PlaceOnScreen();
         // The windows opened at the end of the start cover the splash that waits for its click.
         if (Splash* splash = ExistingSplash(); splash && splash->isVisible()) splash->raise();
     } catch (const std::exception& error) {

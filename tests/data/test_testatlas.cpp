@@ -69,8 +69,8 @@ TEST_F(TestAtlasTest, LoadsEveryLanguageWithoutAMessage) {
         EXPECT_TRUE(atlas.headlines[4].isEmpty());
         EXPECT_FALSE(atlas.regionNames[3].isEmpty());
         EXPECT_TRUE(atlas.regionNames[4].isEmpty());
-        EXPECT_FALSE(atlas.uiText[66].isEmpty());
-        EXPECT_TRUE(atlas.uiText[67].isEmpty());
+        EXPECT_FALSE(atlas.uiText[106].isEmpty());
+        EXPECT_TRUE(atlas.uiText[107].isEmpty());
         EXPECT_TRUE(atlas.uiText[9].isEmpty());  // the empty line keeps its index
     }
 }

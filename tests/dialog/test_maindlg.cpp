@@ -16,6 +16,7 @@
 #include "platform/picture.h"
 #include "platform/popupmenu.h"
 #include "platform/radiobutton.h"
+#include "platform/scrollbar.h"
 #include "platform/textlabel.h"
 #include "support/programstate.h"
 #include "support/recordingmessagebox.h"
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -130,15 +132,60 @@ TEST_F(MainDlgTest, StartCodesSortAsText) {
 TEST_F(MainDlgTest, NamesSortByTheirLettersWhateverTheirAccents) {
     ListBox list;
     for (const char* name :
-         {"Zagreb", "Łódź", "İzmir", "Lyon", "Évora", "Ålborg", "Ypres", "Ioannina"})
+         {"Zagreb", "Łódź", "İzmir", "Lyon", "Évora", "Ålborg", "Ypres", "Ioannina", "de Ruyter"})
         list.AddRow({QString::fromUtf8(name)});
     list.SortRows(0, false);
-    const QStringList ascending{"Ålborg", "Évora", "Ioannina", "İzmir",
-                                "Łódź",   "Lyon",  "Ypres",    "Zagreb"};
+    const QStringList ascending{"Ålborg", "de Ruyter", "Évora", "Ioannina", "İzmir",
+                                "Łódź",   "Lyon",      "Ypres", "Zagreb"};
     EXPECT_EQ(Column(&list, 0), ascending);
     list.SortRows(0, true);
     EXPECT_EQ(Column(&list, 0).first(), "Zagreb");
     EXPECT_EQ(Column(&list, 0).last(), "Ålborg");
+}
+
+// Qt would let Control with a click or the space bar clear the selected row, while its entry
+// stays the one that Location and Location Date act on.
+TEST_F(MainDlgTest, TheSelectedRowCannotBeCleared) {
+    MainDlg* d = Open();
+    ListBox* list = d->QListBox;
+    ASSERT_EQ(list->ListIndex(), 0);
+    QWidget* rows = list->viewport();
+    const QPoint first = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, first);
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_TRUE(list->item(0)->isSelected()) << "Control and a click";
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(list->item(0)->isSelected()) << "Control and the space bar";
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(5, rows->height() - 3));
+    EXPECT_TRUE(list->item(0)->isSelected()) << "a click below the rows";
+    const QPoint second = list->visualItemRect(list->item(1)).center();
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::ControlModifier, second);
+    EXPECT_EQ(list->ListIndex(), 1) << "another row is still chosen";
+    EXPECT_TRUE(list->item(1)->isSelected());
+}
+
+// A long description scrolls by lines: a few a notch of the wheel over the text or its bar.
+TEST_F(MainDlgTest, TheDescriptionPaneScrollsByLinesUnderTheWheel) {
+    MainDlg* d = Open();
+    QByteArray text;
+    for (int i = 0; i < 60; ++i)
+        text += "<p>line " + QByteArray::number(i);
+    d->QListBox->AddRow({"Long", "15000", "15100", "0 0 10 10", QString::fromUtf8(text)});
+    d->QListBox->SetListIndex(d->QListBox->RowCount() - 1);
+    const int line = d->QScroll->singleStep();
+    EXPECT_EQ(line, d->QHTML->page.LineStep());
+    ASSERT_GT(d->QScroll->maximum(), 10 * line);
+    const int notch = QApplication::wheelScrollLines() * line;
+    for (QWidget* over : {static_cast<QWidget*>(d->QHTML), static_cast<QWidget*>(d->QScroll)}) {
+        const int before = d->QScroll->Value();
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent turn(at, over->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &turn);
+        EXPECT_EQ(d->QScroll->Value(), before + notch);
+        EXPECT_EQ(d->QHTML->page.ybase, before + notch);
+    }
 }
 
 TEST_F(MainDlgTest, EmptiedListDropsTheEntryBox) {
@@ -266,6 +313,7 @@ public:
     OutputResult Print(const std::function<std::shared_ptr<Picture>()>& make,
                        const std::function<double(double, double)>& fit) override {
         if (cancel) return OutputResult::Cancelled;
+        if (fail) return OutputResult::Failed;
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder + "/map.pdf");
@@ -273,6 +321,9 @@ public:
             fitted = fit(pw, ph);
             return fitted;
         });
+    }
+    OutputResult CopyToClipboard(const Picture& picture) override {
+        return fail ? OutputResult::Failed : PictureOutput::CopyToClipboard(picture);
     }
     OutputResult SaveAsPng(const Picture& picture, const QString& defaultName) override {
         offered = defaultName;
@@ -284,6 +335,7 @@ public:
     QString offered;
     double fitted = 0.0;
     bool cancel = false;
+    bool fail = false;
     bool badPath = false;
 };
 
@@ -295,6 +347,15 @@ ViewValues CurrentView() {
     return {view.scale, view.viewScreenX, view.viewScreenY};
 }
 
+// The box round the dark pixels of rows from `top` down: the caption in the strip.
+QRect InkBelow(const QImage& image, int top) {
+    QRect ink;
+    for (int y = top; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 TEST_F(MainDlgTest, ExportsFramedPicturesWithTheCaptionStrip) {
     MainDlg* d = Open();
     MainWindow* w = ExistingMainWindow();
@@ -303,6 +364,7 @@ TEST_F(MainDlgTest, ExportsFramedPicturesWithTheCaptionStrip) {
     RecordingMessageBox messages;
     const ViewValues before = CurrentView();
     const int cw = w->MapCanvas->width(), ch = w->MapCanvas->height();
+    QRect captionAtOne;
     for (int resolution : {1, 2, 3}) {
         SCOPED_TRACE(resolution);
         const int k = resolution == 1 ? 1 : resolution == 2 ? 2 : 4;
@@ -318,6 +380,14 @@ TEST_F(MainDlgTest, ExportsFramedPicturesWithTheCaptionStrip) {
         EXPECT_EQ(Rgb(png.pixel(W / 3, H - strip - 1) & 0xFFFFFF), Rgb(0x000000)) << "frame bottom";
         EXPECT_EQ(Rgb(png.pixel(W - 2, H - strip) & 0xFFFFFF), Rgb(0xFFFFFF)) << "strip";
         EXPECT_EQ(Rgb(png.pixel(W - 2, H - 1) & 0xFFFFFF), Rgb(0xFFFFFF)) << "strip";
+        // The caption, k times as large as at k = 1, from 4k pixels in from the left.
+        const QRect caption = InkBelow(png, H - strip);
+        ASSERT_FALSE(caption.isEmpty()) << "no caption";
+        if (k == 1) captionAtOne = caption;
+        EXPECT_NEAR(caption.width(), k * captionAtOne.width(), 0.15 * k * captionAtOne.width());
+        EXPECT_NEAR(caption.height(), k * captionAtOne.height(), 0.25 * k * captionAtOne.height());
+        EXPECT_NEAR(caption.left(), 4 * k, 2 * k);
+        EXPECT_LE(caption.bottom(), H - 2 * k) << "on its baseline, 4k pixels above the bottom";
     }
     EXPECT_EQ(output.offered, Ui(46) + "1831.png");
     EXPECT_EQ(messages.messages, QStringList(3, Ui(28)));
@@ -364,11 +434,17 @@ TEST_F(MainDlgTest, CancelledAndFailedExportsRestoreTheView) {
     d->SaveMap(2);
     EXPECT_EQ(CurrentView(), before);
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_NE(messages.messages[0], Ui(28)) << "a failure is never reported as success";
+    EXPECT_EQ(messages.messages[0], Ui(102)) << "a failure in the words of the message table";
     output.badPath = false;
+    output.fail = true;
+    d->SaveMap(0);
+    d->SaveMap(1);
+    EXPECT_EQ(messages.messages, (QStringList{Ui(102), Ui(100), Ui(101)}));
+    output.fail = false;
+    messages.messages.clear();
     atlas.uiText[28] = "";
     d->SaveMap(2);
-    EXPECT_EQ(messages.messages.size(), 1) << "an empty entry shows nothing";
+    EXPECT_TRUE(messages.messages.isEmpty()) << "an empty entry shows nothing";
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(IdLabelText, JoinsCityPlaceAndClickName) {
         {"a leading caret goes", "", "^Gaul", "Rome", "Gaul (of Rome)"},
         {"both carets keep the part between", "", "^Gaul^old", "Rome", "Gaul (of Rome)"},
         {"city and place", "Lutetia", "Gaul", "Rome", "Lutetia, Gaul (of Rome)"},
+        {"a place's leading caret goes, also after a city", "Lutetia", "^Gaul", "Rome",
+         "Lutetia, Gaul (of Rome)"},
         {"city alone", "Lutetia", "", "Rome", "Lutetia (of Rome)"},
         {"one-character click name is never appended", "", "Gaul", "X", "Gaul"},
         {"one two-byte character is one character", "", "Gaul", "\xce\xa9", "Gaul"},
@@ -174,6 +176,21 @@ TEST_F(IdentifyTest, ACityWithinADistanceSumBelow25) {
         SCOPED_TRACE(c.name);
         AddCity(1, c.x, 30, c.date1, c.date2, "Lutetia");
         EXPECT_EQ(IdentifyAt(30, 30).text, c.expected);
+    }
+}
+
+// The pointer's map point is rounded to the nearest unit before the distance is taken: with
+// the view 0.6 units on, pixel 30 shows map point 30.6, which counts as 31.
+TEST_F(IdentifyTest, ThePointersMapPointIsRounded) {
+    view.viewMapX = 0.6;
+    const std::pair<double, const char*> cases[] = {
+        {55.9, "Lutetia (of Francia)"},  // 24.9 from 31, 25.9 from 30
+        {56, "Francia"},
+    };
+    for (const auto& [x, expected] : cases) {
+        SCOPED_TRACE(x);
+        AddCity(1, x, 30, 18000, 19000, "Lutetia");
+        EXPECT_EQ(IdentifyAt(30, 30).text, expected);
     }
 }
 

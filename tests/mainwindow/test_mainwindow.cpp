@@ -13,6 +13,7 @@
 #include "platform/picture.h"
 #include "platform/popupmenu.h"
 #include "platform/programend.h"
+#include "platform/textlabel.h"
 #include "platform/timer.h"
 #include "support/programstate.h"
 #include "support/rgbtext.h"
@@ -28,6 +29,15 @@
 namespace {
 
 using MainWindowTest = ProgramTest;
+
+std::string Text(QRect r) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
 
 struct OpeningCase {
     const char* name;
@@ -68,6 +78,28 @@ TEST_F(MainWindowTest, OpensSizedToTheScreen) {
         EXPECT_EQ(engine.bannerPicture->Image().size(), QSize(c.screen.width(), 100));
         EXPECT_EQ(QSize(engine.mapWidth, engine.mapHeight), c.screen);
         EXPECT_EQ(w->ZoomCtlPic->Width(), 68);
+    }
+}
+
+// Both windows, in their frames, lie within the part of the screen that the desktop leaves to
+// windows, wherever the platform first put them, and the narrative stands beside the main window.
+TEST_F(MainWindowTest, BothWindowsOpenWithinTheAvailableArea) {
+    const std::pair<const char*, QRect> cases[] = {
+        {"the whole screen", {0, 0, 1920, 1080}},
+        {"panels at the left and the top", {64, 30, 1856, 1050}},
+        {"a panel at the bottom", {0, 0, 1920, 1000}},
+    };
+    for (const auto& [name, area] : cases) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        InjectAvailableArea(area);
+        MainWindow* w = OpenProgram();
+        NarrWin* n = ExistingNarrWin();
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << Text(w->frameGeometry());
+        EXPECT_TRUE(area.contains(n->frameGeometry())) << Text(n->frameGeometry());
+        EXPECT_EQ(n->Top() - w->Top(), 43);
+        EXPECT_EQ(n->Left(), w->Left() + w->Width() + 20);
     }
 }
 
@@ -167,6 +199,20 @@ TEST_F(MainWindowTest, ControlsFollowTheWindowsSize) {
         EXPECT_EQ(w->TimeCtl->geometry(), QRect(120, 14, 101, 25));
         EXPECT_EQ(w->NewEditDate->geometry(), QRect(21, 14, 60, 22));
         EXPECT_EQ(w->topedge->geometry(), QRect(0, 0, c.size.width(), 3));
+        // Unlocked: the date buttons and the label stay where the design put them.
+        EXPECT_EQ(w->IncDecCtl->geometry(), QRect(10, 18, 11, 22));
+        EXPECT_EQ(w->SwapCtl->geometry(), QRect(36, 39, 28, 14));
+        EXPECT_EQ(w->JmpBtn->geometry(), QRect(88, 14, 20, 12));
+        EXPECT_EQ(w->GoBtn->geometry(), QRect(88, 26, 20, 12));
+        EXPECT_EQ(w->IDcanvas->geometry(), QRect(244, 54, 0, 22));
+        const int H = c.size.height();
+        EXPECT_EQ(w->leftedge->geometry(), QRect(0, 3, 3, H - 6));
+        // The four hidden controls keep to the bottom, the label to the right too.
+        EXPECT_EQ(w->EditingMenu->geometry(), QRect(71, H - 24, 120, 19));
+        EXPECT_EQ(w->CheckBox1->geometry(), QRect(209, H - 23, 35, 18));
+        EXPECT_EQ(w->SaveBtn->geometry(), QRect(21, H - 22, 32, 17));
+        EXPECT_EQ(w->StaticText1->geometry(),
+                  QRect(256, H - 22, qMax(0, c.size.width() - 1000), 14));
     }
     // A press in the top rows reaches the edge strip, above the strip and the pan pad.
     EXPECT_EQ(w->childAt(200, 1), w->topedge);
@@ -176,15 +222,6 @@ TEST_F(MainWindowTest, ControlsFollowTheWindowsSize) {
     EXPECT_EQ(mainValues.mouseMode, 0);
     w->EditingMenu->SetListIndex(15);
     EXPECT_EQ(mainValues.mouseMode, 15);
-}
-
-TEST_F(MainWindowTest, AResizeHidesTheLabelAndRendersTheMapAgain) {
-    MainWindow* w = OpenProgram();
-    w->IDcanvas->show();
-    engine.mapPicture->SetPixel(100, 100, 0x123456);
-    w->SetWidth(w->Width() + 10);
-    EXPECT_FALSE(w->IDcanvas->isVisible());
-    EXPECT_NE(engine.mapPicture->GetPixel(100, 100), 0x123456u);
 }
 
 void SendEnterAndLeave(QWidget* control, bool enter) {

@@ -2,6 +2,7 @@
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
 #include "engine/enginestate.h"
+#include "engine/headlinebanner.h"
 #include "engine/viewtransform.h"
 #include "mainwindow/editdateclass.h"
 #include "mainwindow/idlabel.h"
@@ -82,6 +83,13 @@ protected:
         ADD_FAILURE() << "no named polity";
         return {};
     }
+    // The same, the polity named by a full title of `letters` letters.
+    void PaintLongNamedPolityAt(QPoint at, int letters) {
+        const QByteArray name = PaintPolityAt(at);
+        for (qint64 k = 1; k <= paletteSize; ++k)
+            if (clicknametype* c = RecordAt(atlas.clickNames, k); c && c->name == name)
+                c->name = QByteArray(letters, 'W');
+    }
 
     FakeClock clock;
     MainWindow* w = nullptr;
@@ -156,6 +164,43 @@ TEST_F(MapHandTest, WheelStepsStopAtTheBoundsAndNameTheNearestLevel) {
     }
 }
 
+// The box of the pixels of colour c within 100 pixels of around.
+QRect ColourBox(const Picture& p, Color c, QPoint around) {
+    QRect box;
+    for (int y = around.y() - 100; y <= around.y() + 100; ++y)
+        for (int x = around.x() - 100; x <= around.x() + 100; ++x)
+            if (p.Inside(x, y) && p.GetPixel(x, y) == c) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// However many steps the wheel takes, its preview stands where the render of the new scale
+// will put the map, within a pixel; far from the view centre an error shows most.
+TEST_F(MapHandTest, TheWheelPreviewStandsWhereTheRenderWill) {
+    constexpr Color marker = 0x123456;
+    const QPoint at(int(view.viewScreenX) + 250, int(view.viewScreenY) + 150);
+    const double mapLeft = ScreenToMapX(at.x()), mapTop = ScreenToMapY(at.y());
+    const double mapRight = ScreenToMapX(at.x() + 1), mapBottom = ScreenToMapY(at.y() + 1);
+    const struct {
+        const char* name;
+        int steps;
+        int angle;
+    } runs[] = {{"fourteen steps in", 14, 120}, {"then six out", 6, -120}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        if (run.steps == 14) engine.mapPicture->SetPixel(at.x(), at.y(), marker);
+        for (int i = 0; i < run.steps; ++i)
+            Wheel(run.angle);
+        const QRectF expected(QPointF(MapToScreenX(mapLeft), MapToScreenY(mapTop)),
+                              QPointF(MapToScreenX(mapRight), MapToScreenY(mapBottom)));
+        const QRect shown = ColourBox(*engine.mapPicture, marker, expected.center().toPoint());
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_NEAR(shown.left(), expected.left(), 1.0);
+        EXPECT_NEAR(shown.right() + 1, expected.right(), 1.0);
+        EXPECT_NEAR(shown.top(), expected.top(), 1.0);
+        EXPECT_NEAR(shown.bottom() + 1, expected.bottom(), 1.0);
+    }
+}
+
 TEST_F(MapHandTest, TheWheelRendersOnceItRests) {
     const QPointF at(300, 200);
     QWheelEvent sideways(at, map->mapToGlobal(at), {}, QPoint(120, 0), Qt::NoButton, Qt::NoModifier,
@@ -173,6 +218,27 @@ TEST_F(MapHandTest, TheWheelRendersOnceItRests) {
     clock.now += 1;
     Tick();
     EXPECT_EQ(mainValues.wheelZoomTime, 0);
+}
+
+// The window system reports every step of a resize: the label goes at once, the last map shows
+// meanwhile, and the map is rendered once, when the size has rested.
+TEST_F(MapHandTest, AResizeHidesTheLabelAndRendersOnceTheSizeRests) {
+    w->IDcanvas->show();
+    engine.mapPicture->SetPixel(100, 100, 0x123456);
+    for (int step = 0; step < 5; ++step) {
+        w->SetWidth(w->Width() + 10);
+        EXPECT_FALSE(w->IDcanvas->isVisible());
+        clock.now += 200'000;
+        Tick();
+    }
+    EXPECT_EQ(Rgb(engine.mapPicture->GetPixel(100, 100)), "#123456") << "rendered while resizing";
+    clock.now += 50'001;
+    Tick();
+    EXPECT_NE(Rgb(engine.mapPicture->GetPixel(100, 100)), "#123456") << "not rendered at the end";
+    engine.mapPicture->SetPixel(100, 100, 0x123456);
+    clock.now += 1'000'000;
+    Tick();
+    EXPECT_EQ(Rgb(engine.mapPicture->GetPixel(100, 100)), "#123456") << "rendered twice";
 }
 
 TEST_F(MapHandTest, ModifierPresses) {
@@ -229,16 +295,30 @@ TEST_F(MapHandTest, TheLabelShowsHoldsAndFades) {
 // A full title wider than the first label picture is shown whole, framed at its right end.
 TEST_F(MapHandTest, ALongNameIsNotCutOff) {
     const QPoint at(300, 200);
-    const QByteArray name = PaintPolityAt(at);
-    for (qint64 k = 1; k <= paletteSize; ++k)
-        if (clicknametype* c = RecordAt(atlas.clickNames, k); c && c->name == name)
-            c->name = QByteArray(120, 'W');
+    PaintLongNamedPolityAt(at, 120);
     Click(map, at);
     const int width = w->IDcanvas->Width();
     ASSERT_GT(width, 500);
     ASSERT_GE(mainValues.idLabelPicture->Width(), width);
     EXPECT_EQ(Rgb(mainValues.idLabelPicture->GetPixel(width - 1, 10)), "#B0B0B0") << "frame";
     EXPECT_EQ(Rgb(mainValues.idLabelPicture->GetPixel(width - 6, 10)), "#202020") << "margin";
+}
+
+// A label wider than the map view starts left of it, under the left edge strip, which was made
+// after it: in full screen a click there still leaves full screen.
+TEST_F(MapHandTest, AWideLabelLiesUnderTheEdgeStrips) {
+    const QPoint at(300, 200);
+    PaintLongNamedPolityAt(at, 400);
+    MainDlgInstance()->CheckBox1->SetValue(true);
+    ASSERT_TRUE(w->FullScreen());
+    Click(map, at);
+    ASSERT_TRUE(w->IDcanvas->isVisible());
+    ASSERT_LT(w->IDcanvas->x(), 0) << "the label reaches past the left strip";
+    const QPoint onStrip(1, w->IDcanvas->y() + 5);
+    QWidget* under = w->childAt(onStrip);
+    EXPECT_EQ(under, w->leftedge);
+    if (under) Click(under, under->mapFrom(w, onStrip));
+    EXPECT_FALSE(w->FullScreen());
 }
 
 TEST_F(MapHandTest, PressesOnTheLabelAndTheSeaShortenIt) {
@@ -318,6 +398,23 @@ TEST_F(MapHandTest, ThePointerFollowsTheModifierKeysHeld) {
         Tick();
         EXPECT_EQ(map->MouseCursorShape(), c.expected);
     }
+}
+
+// The housekeeping timer carries a headline through its showing and clears the strip at its end.
+TEST_F(MapHandTest, TheTimerRunsTheBannerToTheClearedStrip) {
+    engine.headline = "Midland restored";
+    AnimateHeadline();  // as a headline token starts it
+    const Picture& banner = *engine.bannerPicture;
+    auto written = [&] {
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (banner.GetPixel(x, y) != mainValues.stripBackColor) return true;
+        return false;
+    };
+    ASSERT_TRUE(written());
+    Tick(150);
+    EXPECT_EQ(engine.bannerState, 0);
+    EXPECT_FALSE(written()) << "the headline stays on the strip";
 }
 
 TEST_F(MapHandTest, PanPadStepsOnPressAndRendersOnRelease) {
@@ -451,7 +548,7 @@ TEST_F(MapHandTest, LanguageKeys) {
     QTest::keyClick(w, Qt::Key_E);
     EXPECT_TRUE(order.isEmpty()) << "the language in use";
     EXPECT_FALSE(ProgramEnding());
-    QTest::keyClick(w, Qt::Key_D, Qt::ShiftModifier);
+    QTest::keyClick(w, 'D', Qt::ShiftModifier);  // a capital, as a held Shift types it
     order << box.messages;
     EXPECT_EQ(order, QStringList({"splash de", "save de", "Restart the program"}));
     EXPECT_TRUE(ProgramEnding());

@@ -427,7 +427,10 @@ TEST_F(TimeControlsTest, TheDateFieldMovesTheMapOnEnter) {
     ASSERT_TRUE(field->editfocus);
     EXPECT_EQ(field->preedittext, "1830.9");
     QTest::keyClick(field, Qt::Key_Delete);
-    TypeKeys(field, "1900.5");
+    TypeKeys(field, "1900");
+    field->grab();  // a paint while typing
+    EXPECT_EQ(field->EditText, "1900") << "no \".0\" while the field has the focus";
+    TypeKeys(field, ".5");
     EXPECT_EQ(field->EditText, "1900.5");
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(view.curDate, 1900.5);
@@ -441,6 +444,36 @@ TEST_F(TimeControlsTest, TheDateFieldMovesTheMapOnEnter) {
     QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(view.curDate, 1900.5);
     EXPECT_EQ(field->EditText, "1900.5");
+}
+
+// Enter moves the map to any date but the one shown, also one tenth away, whichever way the
+// difference of the two numbers rounds.
+TEST_F(TimeControlsTest, EnterTakesADateOneTenthAway) {
+    const struct {
+        const char* name;
+        double shown;
+        const char* typed;
+        double result;
+    } cases[] = {
+        {"one tenth on", 1830.9, "1831.0", 1831.0},
+        {"one tenth back", 1830.9, "1830.8", 1830.8},
+        {"one tenth back from the last date", 2003.0, "2002.9", 2002.9},
+        {"the date shown", 1830.9, "1830.9", 1830.9},
+    };
+    MainWindow* w = OpenActive();
+    EditDateClass* field = w->NewEditDate;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.curDate = c.shown;
+        RefreshMapForDate();
+        clock.now += 1'000'000;
+        Click(field, 50, 10);
+        QTest::keyClick(field, Qt::Key_Delete);
+        TypeKeys(field, c.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(view.curDate, c.result);
+        EXPECT_EQ(field->EditText, QString::fromLatin1(c.typed));
+    }
 }
 
 struct RevertCase {

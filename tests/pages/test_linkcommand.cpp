@@ -26,6 +26,7 @@ protected:
         ResetEngineState();
         view.minDate = 1000.0;
         view.maxDate = 2003.0;
+        atlas.regionBoxes[0] = "0 0 4000 3000";  // the whole map, as shipped
         atlas.regionBoxes[1] = "500 500 1500 2500";
         atlas.regionBoxes[2] = "1400 500 2600 2500";
         atlas.regionBoxes[3] = "1 2 3";
@@ -73,6 +74,7 @@ TEST_F(LinkCommandTest, FieldsSetTheDateTheRegionAndTheSchemeThenTheMapIsDrawnOn
         {"no date", "?qz:", 1000.0, 2, {}, {}},
         {"beyond the range", "?qz:99999", 2003.0, 2, {}, {}},
         {"a colon before the marker", "?x:qz:15190", 1000.0, 2, {}, {}},
+        {"a colon before the prefix", "saec:x?qz:15190", 1519.0, 2, {}, {}},
         {"fields without = and other keys", "?qz:15190&vr&zz=4&=5", 1519.0, 2, {}, {}},
         {"regions outside the table", "?qz:15190&vr=0&vr=-1&vr=51&vr=1e30&vr=3", 1519.0, 2, {}, {}},
         {"schemes outside 0 to 5", "?qz:15190&cs=6&cs=-1&cs=1e30", 1519.0, 2, {}, {}},

@@ -109,7 +109,7 @@ TEST_F(NarrativeViewTest, APageOpensAtItsAnchorWithTheRangeOfItsLength) {
     EXPECT_EQ(bar.value, AnchorRow("p50"));
     EXPECT_EQ(bar.maximum, Maximum());
     EXPECT_EQ(bar.pageStep, viewerHeight);
-    EXPECT_EQ(bar.lineStep, 1);
+    EXPECT_EQ(bar.lineStep, 19) << "a line of the 16-pixel text";
 }
 
 TEST_F(NarrativeViewTest, AShorterPageOpensAtItsAnchorNotAtTheEndOfItsRange) {

@@ -14,8 +14,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,27 @@ protected:
         return -1;
     }
 
+    // The colour of a viewer pixel as the window shows it on the screen: what the platform had
+    // the viewer paint by itself, without a paint forced for the look.
+    Color OnScreen(QPoint at) const {
+        const QPoint inWindow = window->NarrHTML->mapTo(window, at);
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId(), inWindow.x(), inWindow.y(), 1, 1)
+                                 .toImage();
+        return shown.isNull() ? 0 : shown.pixel(0, 0) & 0xFFFFFF;
+    }
+    bool ShowsSoon(QPoint at, Color c) const {
+        return QTest::qWaitFor([&] { return OnScreen(at) == c; }, 2000);
+    }
+
+    // The wheel turned one notch toward the user over a control.
+    static void WheelDown(QWidget* over) {
+        const QPointF at(over->width() / 2.0, over->height() / 2.0);
+        QWheelEvent turn(at, over->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &turn);
+    }
+
     // A move with no button held, straight to the viewer.
     void MovePointer(QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, window->NarrHTML->mapToGlobal(at), Qt::NoButton,
@@ -84,6 +108,37 @@ TEST_F(NarrWinTest, TheWindowOpensAtItsDesignWithABlankViewer) {
     window->Update("short.htm");
     const QImage page = window->NarrHTML->grab().toImage();
     EXPECT_EQ(page.pixel(440, 300) & 0xFFFFFF, PageLayout::bodyColor);
+}
+
+// Two pages that open at the same row leave the scroll bar where it stood; the new page must
+// show all the same, not the page before it.
+TEST_F(NarrWinTest, ANewPageShowsAlsoWhereItOpensAtTheRowOfTheLast) {
+    AddPlainFile("en\\plain.htm", Paragraphs(20));  // no "body": the blank page's colour
+    const QPoint ground(440, 300);
+    window->Update("short.htm");
+    ASSERT_TRUE(ShowsSoon(ground, PageLayout::bodyColor));
+    window->Update("plain.htm");
+    EXPECT_EQ(window->NarrScroll->Value(), 0);
+    EXPECT_TRUE(ShowsSoon(ground, PageLayout::blankColor)) << "the old page still shows";
+    window->Update("short.htm");
+    EXPECT_TRUE(ShowsSoon(ground, PageLayout::bodyColor)) << "the old page still shows";
+}
+
+// The wheel over the text or over the bar scrolls by the platform's lines a notch; an arrow of
+// the bar steps one line of the text.
+TEST_F(NarrWinTest, TheWheelAndTheArrowsScrollByLines) {
+    window->Update("long.htm");
+    const int line = window->NarrScroll->singleStep();
+    EXPECT_EQ(line, window->NarrHTML->page.LineStep());
+    EXPECT_GE(line, 16) << "a line of the 16-pixel text";
+    const int notch = QApplication::wheelScrollLines() * line;
+    WheelDown(window->NarrHTML);
+    EXPECT_EQ(window->NarrScroll->Value(), notch);
+    EXPECT_EQ(window->NarrHTML->page.ybase, notch);
+    WheelDown(window->NarrScroll);
+    EXPECT_EQ(window->NarrScroll->Value(), 2 * notch);
+    window->NarrScroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(window->NarrHTML->page.ybase, 2 * notch + line);
 }
 
 TEST_F(NarrWinTest, AnUpdateMovesTheBarAndTheBarMovesThePage) {

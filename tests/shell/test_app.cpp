@@ -14,6 +14,8 @@
 #include "support/recordingmessagebox.h"
 #include "support/scriptedrandom.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -109,6 +111,7 @@ TEST_F(AppTest, RestoredValuesOutsideTheirRangeFallBack) {
         {"x0 one above", "x0 = 37001", 10500, 12000, 1830.9, 13},
         {"y0 at the low bound", "y0 = -1000", 10500, -1000, 1830.9, 13},
         {"y0 one below", "y0 = -1001", 10500, 12000, 1830.9, 13},
+        {"y0 at the high bound", "y0 = 37000", 10500, 37000, 1830.9, 13},
         {"y0 one above", "y0 = 37001", 10500, 12000, 1830.9, 13},
         {"first date", "date = 10000", 10500, 12000, 1000.0, 13},
         {"last date", "date = 20030", 10500, 12000, 2003.0, 13},
@@ -150,7 +153,49 @@ TEST_F(AppTest, TheRestoredLanguageIsUsedOnlyWhenShipped) {
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A problem with the settings file is told once the tables are loaded, in their language (the
+// default one here, as nothing could be read).
+TEST_F(AppTest, ASettingsProblemIsToldInTheLanguageOfTheTables) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(settingsFileNames[0]));
+    app.Event_Open();
+    EXPECT_EQ(atlasValues.language, "el");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(atlas.uiText[103],
+              "\u03A0\u03B9\u03B8\u03B1\u03BD\u03CC "
+              "\u03C0\u03C1\u03CC\u03B2\u03BB\u03B7\u03BC\u03B1 (INI): ");
+    EXPECT_TRUE(
+        messages.messages[0].startsWith(QString::fromUtf8(atlas.uiText[103]) + "2025B.txt : "))
+        << messages.messages[0].toStdString();
+}
+
+// Qt's own dialogs and buttons speak the language of the tables where Qt has a translation for
+// it (it has none for Greek).
+TEST_F(AppTest, QtsOwnTextsFollowTheLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    const std::pair<QByteArray, QString> cases[] = {
+        {"de", "Abbrechen"},
+        {"en", "Cancel"},
+        {"el", "Cancel"},
+    };
+    for (const auto& [language, text] : cases) {
+        ResetDataState();
+        WriteSettings("lang = " + language + "\r\n");
+        app.Event_Open();
+        EXPECT_EQ(cancel(), text) << language.toStdString();
+    }
+}
+
+// In the language of the loaded tables; in English before they load.
+TEST_F(AppTest, TheCrashMessageSpeaksTheLanguageOfTheTables) {
+    EXPECT_TRUE(CrashMessage("x").startsWith("ERROR. Please notify Tessivane.  Stack Details: "));
+    WriteSettings("lang = de\r\n");
+    app.Event_Open();
+    EXPECT_EQ(CrashMessage("index 7"), QString::fromUtf8(atlas.uiText[106]) + "index 7");
+    EXPECT_EQ(atlas.uiText[106], "FEHLER. Einzelheiten: ");
+}
+
 TEST(CrashMessageTest, ShowsTheFirst150Characters) {
+    ResetDataState();  // no tables: English
     const QString details = QString(200, QChar(u'é'));
     const QString message = CrashMessage(details);
     EXPECT_EQ(message.size(), 150);

@@ -1,3 +1,4 @@
+#include "data/atlastables.h"
 #include "data/atlasvalues.h"
 #include "data/viewstate.h"
 #include "shell/settingsfile.h"
@@ -23,6 +24,7 @@ namespace {
 class SettingsFileTest : public testing::Test {
 protected:
     void SetUp() override {
+        ResetAtlasTables();
         ResetViewState();
         ResetAtlasValues();
         atlasValues.language = "el";
@@ -81,7 +83,7 @@ TEST_F(SettingsFileTest, LinesSetTheirValues) {
 
 TEST_F(SettingsFileTest, NoFileReadsNothingAndShowsNothing) {
     view.viewMapX = 10500;
-    LoadSettings();
+    EXPECT_TRUE(LoadSettings().isEmpty());
     EXPECT_EQ(view.viewMapX, 10500);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
@@ -104,15 +106,17 @@ TEST_F(SettingsFileTest, AnEmptyFileIsOneEmptyLine) {
 }
 
 // A name that exists but cannot be read (here a folder of that name) is reported with the end of
-// its name, and nothing else is read.
-TEST_F(SettingsFileTest, AnUnreadableFileShowsTheIniMessage) {
+// its name, and nothing else is read. The message waits for the tables of the language read.
+TEST_F(SettingsFileTest, AnUnreadableFileGivesTheIniMessage) {
     Write(1, "x0 = 1\r\n");
     ASSERT_TRUE(QDir(folder.path()).mkdir(settingsFileNames[0]));
-    LoadSettings();
-    ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].startsWith("Possible problem (INI): 2025B.txt : "))
-        << testing::PrintToString(messages.messages);
+    const QString problem = LoadSettings();
+    EXPECT_TRUE(problem.startsWith("2025B.txt : ")) << problem.toStdString();
+    EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(view.viewMapX, 0);
+    ShowSettingsProblem(problem);
+    EXPECT_EQ(messages.messages, QStringList("Possible problem (INI): " + problem))
+        << "in English while no table is loaded";
 }
 
 // A device or a pipe under the name is not read: one that never ends, or never begins, would hold
@@ -121,14 +125,14 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsRead) {
     const QString notRegular =
         QStringLiteral("Possible problem (INI): 2025B.txt : not a regular file");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), PathOf(0)));
-    LoadSettings();
+    ShowSettingsProblem(LoadSettings());
     EXPECT_EQ(messages.messages, QStringList{notRegular});
 
     ASSERT_TRUE(QFile::remove(PathOf(0)));
     const QByteArray fifo = QFile::encodeName(PathOf(0));
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     messages.messages.clear();
-    auto reading = std::async(std::launch::async, [] { LoadSettings(); });
+    auto reading = std::async(std::launch::async, [] { ShowSettingsProblem(LoadSettings()); });
     const bool finished = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     if (!finished) ::close(::open(fifo.constData(), O_WRONLY | O_NONBLOCK));  // lets it end
     reading.wait();

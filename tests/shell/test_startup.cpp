@@ -87,7 +87,9 @@ TEST_F(StartupTest, AnUncaughtErrorEndsWithoutSaving) {
     EXPECT_EQ(QApplication::exec(), 1);
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0],
-              "ERROR. Please notify Tessivane.  Stack Details: index 50001 outside timeline");
+              QString::fromUtf8(atlas.uiText[106]) + "index 50001 outside timeline")
+        << "in the language of the tables";
+    EXPECT_FALSE(atlas.uiText[106].isEmpty());
     QCloseEvent close;
     QApplication::sendEvent(w, &close);
     EXPECT_EQ(saves, 0);

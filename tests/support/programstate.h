@@ -36,6 +36,7 @@ protected:
         delete ExistingMainDlg();
         delete ExistingNarrWin();
         InjectScreenSize(std::nullopt);
+        InjectAvailableArea(std::nullopt);
         UseSettingsFolder({});
         ResetProgramEnding();
         MainWindow::SetSettingsSaver(nullptr);

@@ -302,11 +302,11 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
     EXPECT_TRUE(names[0].startsWith("13000,p"));
     EXPECT_TRUE(names[1].startsWith("18000,p"));
     const int place = names[1].mid(7).toInt();
-    EXPECT_EQ(build.content.places[std::size_t(place - 1)].text[2], "Δημοκρατία των Νήσων");
+    EXPECT_EQ(build.content.places[std::size_t(place - 1)].text[2], "^Δημοκρατία των Νήσων");
     // The kingdom's label is shown from 1000.0 in the middle of its land.
     bool labelled = false;
     for (const PlaceRecord& p : build.content.places)
-        labelled = labelled || (p.text[1] == "König]reich" && p.evodata.startsWith("i10000"));
+        labelled = labelled || (p.text[1] == "^König]reich" && p.evodata.startsWith("i10000"));
     EXPECT_TRUE(labelled);
 }
 
@@ -402,7 +402,7 @@ TEST_F(AtlasCompileTest, LabelsStandInTheHomePart) {
     // Where the kingdom's label stands at a date code.
     const auto labelAt = [&](int date) {
         for (const PlaceRecord& p : build.content.places) {
-            if (p.text[0] != "King]dom") continue;
+            if (p.text[0] != "^King]dom") continue;
             bool shown = false;
             for (const QByteArray& entry : p.evodata.split(' ')) {
                 if (entry.mid(1).toInt() <= date) shown = entry.startsWith('i');
@@ -414,6 +414,80 @@ TEST_F(AtlasCompileTest, LabelsStandInTheHomePart) {
     EXPECT_LT(labelAt(18500), originX);  // the larger conquest of 1800 is not home
     EXPECT_GT(labelAt(19620), originX);  // the only land left
     EXPECT_LT(labelAt(19900), originX);  // home again after five years away
+}
+
+// The Where list: a row per polity and name after the places of the map, which it leaves out.
+TEST_F(AtlasCompileTest, WhereListHasARowPerPolityAndName) {
+    Write(QStringLiteral("polities/t.txt"),
+          "polity EMP\nname 1000.0 | Kingdom | Kaiserreich | Αυτοκρατορία\n"
+          "polity KING\nname 1000.0 | Kingdom | Königreich | Βασίλειο\n"
+          "overlord 1000.0 | EMP\noverlord 1500.0 | -\neu 1958.0\n"
+          "polity DUKE\nname 1000.0 | Duchy | Herzogtum | Δουκάτο\nlabel 1000.0 | - | - | -\n"
+          "overlord 1000.0 | KING\n"
+          "polity ISLE\nname 1000.0 | Isles | Inseln | Νησιά\n"
+          "name 1800.0 | Republic of the Isles | Inselrepublik | Δημοκρατία των Νήσων\n"
+          "name 1850.0 | Isles | Inseln | Νησιά\n");
+    Write(QStringLiteral("history/t.txt"),
+          "1000.0 | KING | Land/West; Isles/Islet\n1000.0 | DUKE | Land/East\n"
+          "1000.0 | none | Isles/Island\n1300.0 | ISLE | Isles/Island\n"
+          "1500.0 | KING | Land/East\n1900.0 | none | Isles/Islet\n");
+    std::vector<Cell> land = Land();
+    land.push_back(MakeCell("Isles", "Islet", {Square(originX - 3500, originY - 2500, 100, 100)}));
+    HistoryCells h = Read(std::move(land));
+    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+    AtlasBuild build;
+    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    const std::vector<PlaceRecord>& places = build.content.places;
+    const PolityRows& rows = build.content.polityRows;
+    ASSERT_EQ(rows.size(), 5u);
+    // The labels and click names come first, each hidden from the lists in every language.
+    const std::size_t first = std::size_t(rows.front().place - 1);
+    EXPECT_EQ(first, places.size() - rows.size());
+    for (std::size_t n = 0; n < first; ++n) {
+        for (const QByteArray& text : places[n].text)
+            EXPECT_TRUE(text.startsWith('^')) << text.toStdString();
+    }
+    const auto landBox = [&](const char* name) {
+        for (const Cell& c : build.history.cells) {
+            if (c.name == name) return c.polygons.front().front();
+        }
+        return Ring();
+    };
+    const Ring west = landBox("West"), east = landBox("East");
+    const struct {
+        const char* id;
+        const char* en;
+        const char* de;
+        int from, to;
+        int x1, x2;  // of the land's box
+        bool labelled;
+    } expected[] = {
+        // The empire over its members' land, with the name that the kingdom shares in English
+        // told apart by their years; the islet is too small to widen the boxes. The kingdom's
+        // land is that of the middle of its time, after it took the duchy's.
+        {"EMP", "Kingdom^(1000\u20131499)", "Kaiserreich", 10000, 14999, west[0].x, east[1].x,
+         true},
+        {"KING", "Kingdom^(1000\u2013)", "Königreich", 10000, 21000, west[0].x, east[1].x, true},
+        {"DUKE", "Duchy", "Herzogtum", 10000, 14999, east[0].x, east[1].x, false},
+        // One row per name, however often the name comes back.
+        {"ISLE", "Isles", "Inseln", 13000, 21000, originX - 3000, originX + 2600, true},
+        {"ISLE", "Republic of the Isles", "Inselrepublik", 18000, 18499, originX - 3000,
+         originX + 2600, true},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].en);
+        const PlaceRecord& r = places[std::size_t(rows[i].place - 1)];
+        EXPECT_EQ(rows[i].id, expected[i].id);
+        EXPECT_EQ(rows[i].labelled, expected[i].labelled);
+        EXPECT_EQ(r.text[0], expected[i].en);
+        EXPECT_EQ(r.text[1], expected[i].de);
+        EXPECT_EQ(r.from, expected[i].from);
+        EXPECT_EQ(r.to, expected[i].to);
+        EXPECT_EQ(r.box.x1, expected[i].x1);
+        EXPECT_EQ(r.box.x2, expected[i].x2);
+        EXPECT_TRUE(r.evodata.isEmpty());  // never on the map
+    }
 }
 
 TEST_F(AtlasCompileTest, ValidationRefusesAPartWithoutSeedAndASharedIndex) {
@@ -607,7 +681,7 @@ TEST_F(AtlasCompileTest, LabelsStandOnTheirLandAndInsideTheFrame) {
     for (const PlaceRecord& p : build.content.places) {
         if (p.fontsize == 0) continue;
         const FrameBox box = LabelBox(p.text, p.label, p.fontsize);
-        if (p.text[0] == "King]dom") {
+        if (p.text[0] == "^King]dom") {
             king = true;
             // Wholly on the kingdom's land, off the duchy's between the arms of the U.
             for (int i = 0; i <= 10; ++i) {
@@ -623,7 +697,7 @@ TEST_F(AtlasCompileTest, LabelsStandOnTheirLandAndInsideTheFrame) {
                 }
             }
         }
-        if (p.text[0] == "Isles") {
+        if (p.text[0] == "^Isles") {
             isle = true;
             EXPECT_GE(box.x1, smallFrame.x1) << p.label.x;
         }

@@ -31,7 +31,7 @@ QByteArray Messages() {
         "# every message the program reads\n1 | to | bis | έως\n"
         "34 | \" - today\" | \" - heute\" | \" - σήμερα\"\n";
     for (int n : {2,  3,  4,  5,  6,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 18,  19,  20,  21,
-                  22, 23, 25, 26, 27, 28, 33, 39, 40, 42, 43, 44, 45, 46, 64, 150, 151, 152, 153}) {
+                  22, 23, 25, 26, 27, 28, 33, 39, 40, 42, 43, 44, 45, 46, 64, 100, 101, 102, 103, 104, 105, 106, 150, 151, 152, 153}) {
         text += QByteArray::number(n) + " | m" + QByteArray::number(n) + " | n | μ\n";
     }
     return text;
@@ -241,6 +241,91 @@ TEST(AtlasTexts, RefusesBrokenSources) {
         std::map<QString, QByteArray> files = BuilderFiles();
         QStringList problems;
         CompileTexts(sources, 2, files, problems);
+        EXPECT_TRUE(problems.join('\n').contains(QLatin1String(row.problem)))
+            << problems.join('\n').toStdString();
+        EXPECT_EQ(files, BuilderFiles());  // nothing written
+    }
+}
+
+// Alpha's row shows ALPHA, Beta's BETA, whose map has no label; GAMMA's row is not known here.
+const PolityRows polityRows = {{"ALPHA", 1, true}, {"BETA", 2, false}, {"GAMMA", 0, true}};
+
+TextSources WithPolities() {
+    TextSources sources = WithPages();
+    sources["polities/central.txt"] =
+        "# described once\npolity ALPHA\nen: A <b>realm.</b>\nde: Ein <b>Reich.</b>\n"
+        "el: Ένα <b>κράτος.</b>\n\npolity BETA\nen: A duchy.\nde: Ein Herzogtum.\n"
+        "el: Ένα δουκάτο.\n";
+    return sources;
+}
+
+TEST(AtlasTexts, PolitiesShowTheirDescriptionsOnTheirRows) {
+    std::map<QString, QByteArray> files = BuilderFiles();
+    QStringList problems, warnings;
+    CompileTexts(WithPolities(), 2, files, problems, {}, polityRows, &warnings);
+    ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    // GAMMA has a label on the map and no description yet: said, and the build goes on.
+    EXPECT_EQ(warnings, QStringList{"polities: no description of GAMMA, a polity that the map "
+                                    "labels"});
+    const struct {
+        const char* language;
+        const char* alpha;
+        const char* beta;
+        const char* site;
+    } rows[] = {{"en", "A <b>realm.</b>", "A duchy.", "Prague"},
+                {"de", "Ein <b>Reich.</b>", "Ein Herzogtum.", "Prag"},
+                {"el", "Ένα <b>κράτος.</b>", "Ένα δουκάτο.", "Πράγα"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        RecordingMessageBox messages;
+        LoadLanguage(files, row.language);
+        ASSERT_TRUE(RecordAt(atlas.places, 3));
+        EXPECT_EQ(atlas.places[1]->name, "Alpha");
+        EXPECT_EQ(atlas.places[1]->descriptor, row.alpha);
+        EXPECT_EQ(atlas.places[2]->descriptor, row.beta);
+        EXPECT_EQ(atlas.places[2]->date2, 20030);
+        EXPECT_EQ(atlas.places[3]->name, row.site);  // the sites follow
+    }
+    // Compiled alone, the rows are not known: the descriptions are checked, the places kept.
+    std::map<QString, QByteArray> alone = BuilderFiles();
+    CompileTexts(WithPolities(), 2, alone, problems, {}, {{"ALPHA"}, {"BETA"}});
+    ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+    int count = 0;
+    EXPECT_EQ(MapPlacesOnly(alone["de/places.mit"], count), mapPlaces);
+}
+
+TEST(AtlasTexts, RefusesBrokenPolityDescriptions) {
+    const struct {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* problem;
+    } rows[] = {
+        {"a polity that atlas/polities does not define", "polity BETA", "polity DELTA",
+         "polities/central.txt:7: no polity DELTA in atlas/polities"},
+        {"a polity described twice", "polity BETA", "polity ALPHA",
+         "polities/central.txt:7: polity ALPHA is described at polities/central.txt:2 already"},
+        {"a language missing", "el: Ένα δουκάτο.\n", "",
+         "polities/central.txt:7: no \"el:\" descriptor"},
+        {"a language twice", "el: Ένα δουκάτο.\n", "el: Ένα δουκάτο.\nel: Άλλο.\n",
+         "a second \"el:\" line"},
+        {"punctuation after a closing tag", "<b>Reich.</b>", "<b>Reich</b>.",
+         "polities/central.txt:2: \"de:\" joins \"</b>.\""},
+        {"a Greek comma after a closing tag", "<b>κράτος.</b>", "<b>κράτος</b>,",
+         "\"el:\" joins \"</b>,\""},
+        {"a tag that a descriptor may not have", "A duchy.", "A <a href=x>duchy</a>",
+         "has the tag <a href=x>"},
+        {"an id that is not capitals", "polity BETA", "polity Beta",
+         "polity id \"Beta\" is not capitals"},
+        {"a second field", "polity BETA", "polity BETA | 1000.0", "2 fields"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TextSources sources = WithPolities();
+        sources["polities/central.txt"].replace(row.from, row.to);
+        std::map<QString, QByteArray> files = BuilderFiles();
+        QStringList problems;
+        CompileTexts(sources, 2, files, problems, {}, polityRows);
         EXPECT_TRUE(problems.join('\n').contains(QLatin1String(row.problem)))
             << problems.join('\n').toStdString();
         EXPECT_EQ(files, BuilderFiles());  // nothing written

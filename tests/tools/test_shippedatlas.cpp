@@ -681,7 +681,9 @@ public:
     std::vector<qint64> LabelledColours(const QByteArray& text) const {
         std::vector<qint64> colours;
         for (qint64 i = 1; const placetype* place = RecordAt(atlas.places, i); ++i) {
-            if (!place->active || place->name != text) continue;
+            // The map's places carry the Where list's leading "^", which the map leaves out.
+            const QByteArray& name = place->name;
+            if (!place->active || (name.startsWith('^') ? name.mid(1) : name) != text) continue;
             const auto area = areaOfSeed_.find({qint64(place->xseed), qint64(place->yseed)});
             if (area == areaOfSeed_.end() || !valueOf_.count(area->second)) continue;
             colours.push_back(valueOf_.at(area->second));

@@ -81,7 +81,8 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
                .arg(counts.tenures)
         << QStringLiteral(
                "places: %1 labels (%5 of realms over their members' land), %2 click "
-               "names, %3 in all; closest neighbour colours %4 apart, %6 neighbours closer than %7")
+               "names, %8 rows of the Where list, %3 in all; closest neighbour colours %4 apart, "
+               "%6 neighbours closer than %7")
                .arg(counts.labelPlaces)
                .arg(counts.namePlaces)
                .arg(c.places.size())
@@ -89,6 +90,7 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
                .arg(counts.realmLabels)
                .arg(counts.closePairs)
                .arg(2 * neighbourColourDistance)
+               .arg(counts.listedPlaces)
         << QStringLiteral(
                "change tokens %1, water seeds %2, coasts %3, files %4 bytes, built in "
                "%5 ms")
@@ -388,7 +390,8 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
             return c < 0 ? OwnerHistory() : h.ownership.history[std::size_t(c)];
         };
         const TextSources texts = ReadTextSources(textsFolder);
-        CompileTexts(texts, mapPlaceCount, build.files, build.problems, owners);
+        CompileTexts(texts, mapPlaceCount, build.files, build.problems, owners,
+                     build.content.polityRows, &build.warnings);
         build.problems += CitiesOffLand(TextCities(texts), build.history.cells,
                                         build.content.geometry);
     }

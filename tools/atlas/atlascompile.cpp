@@ -599,6 +599,11 @@ double Overlap(const FrameBox& a, const FrameBox& b) {
     return w > 0 && h > 0 ? w * h : 0;
 }
 
+void Widen(FrameBox& box, const FrameBox& by) {
+    box.x1 = std::min(box.x1, by.x1), box.y1 = std::min(box.y1, by.y1);
+    box.x2 = std::max(box.x2, by.x2), box.y2 = std::max(box.y2, by.y2);
+}
+
 struct Placement {
     int anchor = -1;  // area under the label
     IntPoint label;
@@ -665,8 +670,7 @@ public:
             p.partArea += s.area;
             cx += s.cx * s.area;
             cy += s.cy * s.area;
-            p.box.x1 = std::min(p.box.x1, s.box.x1), p.box.y1 = std::min(p.box.y1, s.box.y1);
-            p.box.x2 = std::max(p.box.x2, s.box.x2), p.box.y2 = std::max(p.box.y2, s.box.y2);
+            Widen(p.box, s.box);
         }
         if (p.partArea > 0) cx /= p.partArea, cy /= p.partArea;
         p.fontsize = FontSize(p.partArea);
@@ -876,9 +880,153 @@ QStringList LabelProblems(const LabelPlacer& placer, const Placement& place, con
     return {};
 }
 
+// The realms at interval k: the first overlord up each area's chain that holds no land itself
+// (held: the areas of each polity) takes the area as a member's land; never a client or a crown
+// outside it.
+void FindRealms(const AtlasSources& s, const Timeline& t, std::size_t k,
+                const std::vector<std::vector<int>>& held, std::vector<int>& realmOf,
+                std::vector<std::vector<int>>& realmHeld) {
+    for (auto& r : realmHeld)
+        r.clear();
+    realmOf.assign(t.owner[k].size(), none);
+    for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
+        realmOf[a] = RealmAt(s, t.owner[k][a], t.dates[k],
+                             [&](int q) { return !held[std::size_t(q)].empty(); });
+        if (realmOf[a] != none) realmHeld[std::size_t(realmOf[a])].push_back(int(a));
+    }
+}
+
 void AppendEntry(QByteArray& list, const QByteArray& entry) {
     if (!list.isEmpty()) list += ' ';
     list += entry;
+}
+
+// ---- The Where list ----
+
+// A polity under one of its names: the stretches of time [from, to) in which it is on the map
+// under that name, its own land or, as a realm, its members'.
+struct NameStretches {
+    int polity = 0;
+    const DatedTexts* name = nullptr;
+    std::vector<std::pair<int, int>> stretches;
+};
+
+// The areas of each polity at interval k, and of each realm whose head holds none.
+void LandAt(const AtlasSources& s, const Timeline& t, std::size_t k,
+            std::vector<std::vector<int>>& held, std::vector<std::vector<int>>& realmHeld) {
+    held.assign(s.polities.size(), {});
+    realmHeld.resize(s.polities.size());
+    for (std::size_t a = 0; a < t.owner[k].size(); ++a) {
+        if (t.owner[k][a] != none) held[std::size_t(t.owner[k][a])].push_back(int(a));
+    }
+    std::vector<int> realmOf;
+    FindRealms(s, t, k, held, realmOf, realmHeld);
+}
+
+std::vector<NameStretches> NamesOnTheMap(const AtlasSources& s, const Timeline& t) {
+    std::vector<NameStretches> rows;
+    std::map<std::pair<int, QByteArray>, std::size_t> rowOf;
+    std::vector<std::vector<int>> held, realmHeld;
+    for (std::size_t k = 0; k < t.dates.size(); ++k) {
+        LandAt(s, t, k, held, realmHeld);
+        for (std::size_t p = 0; p < s.polities.size(); ++p) {
+            if (held[p].empty() && realmHeld[p].empty()) continue;
+            const DatedTexts* name = TextsAt(s.polities[p].names, t.dates[k]);
+            if (!name) continue;
+            const auto [at, added] = rowOf.try_emplace({int(p), name->text[0]}, rows.size());
+            if (added) rows.push_back({int(p), name, {}});
+            auto& stretches = rows[at->second].stretches;
+            if (!stretches.empty() && stretches.back().second == t.dates[k]) {
+                stretches.back().second = t.End(k);
+            } else {
+                stretches.emplace_back(t.dates[k], t.End(k));
+            }
+        }
+    }
+    return rows;
+}
+
+// The date within the stretches nearest to the middle of their span as the list gives it,
+// where the map goes when the user asks for the place at its date.
+int RepresentativeDate(const std::vector<std::pair<int, int>>& stretches, int from, int to) {
+    const int middle = std::clamp((from + to) / 2, atlasFirstDate, atlasLastDate);
+    int best = stretches.front().first, distance = std::numeric_limits<int>::max();
+    for (const auto& [start, end] : stretches) {
+        const int date = std::clamp(middle, start, end - 1);
+        if (std::abs(date - middle) < distance) {
+            best = date;
+            distance = std::abs(date - middle);
+        }
+    }
+    return best;
+}
+
+// The box of a polity's land at interval k (its members' land, when it holds none itself),
+// leaving out the smallest pieces that together make less than a tenth of it: a far islet or
+// fortress would zoom the view out past the land it belongs to.
+FrameBox ExtentAt(const AtlasSources& s, const Timeline& t, std::size_t k, int polity,
+                  const std::vector<AreaShape>& shapes) {
+    std::vector<std::vector<int>> held, realmHeld;
+    LandAt(s, t, k, held, realmHeld);
+    std::vector<int> land = held[std::size_t(polity)];
+    if (land.empty()) land = realmHeld[std::size_t(polity)];
+    const auto areaOf = [&](int a) { return std::max(shapes[std::size_t(a)].area, 0.0); };
+    std::sort(land.begin(), land.end(), [&](int a, int b) { return areaOf(a) > areaOf(b); });
+    double total = 0, taken = 0;
+    for (int a : land)
+        total += areaOf(a);
+    FrameBox box = shapes[std::size_t(land.front())].box;
+    for (int a : land) {
+        if (taken >= 0.9 * total) break;
+        taken += areaOf(a);
+        Widen(box, shapes[std::size_t(a)].box);
+    }
+    return box;
+}
+
+// Where two rows would show one name in a language, each names its years: "(1541–1570)", or
+// "(1991–)" while it lasts, after a "^", which the map and the click names leave out.
+void TellApart(std::vector<PlaceRecord>& rows) {
+    for (std::size_t l = 0; l < sourceLanguageCount; ++l) {
+        std::map<QByteArray, int> uses;
+        for (const PlaceRecord& r : rows)
+            ++uses[r.text[l]];
+        for (PlaceRecord& r : rows) {
+            if (uses[r.text[l]] < 2) continue;
+            const QByteArray end = r.to > atlasLastDate ? QByteArray() : DateText(r.to).left(4);
+            r.text[l] += "^(" + DateText(r.from).left(4) + "\u2013" + end + ')';
+        }
+    }
+}
+
+// One row of the Where list per polity and name, after the places of the map: its name, its time
+// on the map under that name (open while it lasts at the atlas's end), and the box of its land at
+// the date in the middle. Never on the map, so its label and seed are the middle of the box.
+void AddListedPlaces(const AtlasSources& s, const Timeline& t, const std::vector<AreaShape>& shapes,
+                     const std::set<int>& labelled, AtlasContent& content) {
+    std::vector<NameStretches> names = NamesOnTheMap(s, t);
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return a.polity < b.polity;
+    });
+    std::vector<PlaceRecord> rows;
+    for (const NameStretches& n : names) {
+        PlaceRecord r;
+        r.text = n.name->text;
+        r.from = n.stretches.front().first;
+        r.to = n.stretches.back().second > atlasLastDate ? openEndDate
+                                                         : n.stretches.back().second - 1;
+        const int date = RepresentativeDate(n.stretches, r.from, r.to);
+        r.box = ExtentAt(s, t, t.IntervalAt(date), n.polity, shapes);
+        r.label = r.seed = {(r.box.x1 + r.box.x2) / 2, (r.box.y1 + r.box.y2) / 2};
+        rows.push_back(r);
+    }
+    TellApart(rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SourcePolity& polity = s.polities[std::size_t(names[i].polity)];
+        content.polityRows.push_back({polity.id, int(content.places.size() + 1),
+                                      labelled.count(names[i].polity) > 0});
+        content.places.push_back(rows[i]);
+    }
 }
 
 }  // namespace
@@ -1028,6 +1176,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     const std::vector<AreaShape> shapes = AreaShapes(cells, areas.size());
     const LabelPlacer placer(shapes, content.seeds, adjacent, in.frame);
     content.places.clear();
+    content.polityRows.clear();
     std::map<std::tuple<int, QByteArray, int, int, int>, std::size_t> labelPlace;
     std::vector<Placement> current(s.polities.size());
     std::vector<long> open(s.polities.size(), -1);  // the place shown now
@@ -1052,8 +1201,6 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         const int date = t.dates[k];
         for (auto& h : held)
             h.clear();
-        for (auto& h : realmHeld)
-            h.clear();
         for (std::size_t a = 0; a < areas.size(); ++a) {
             auto& tenths = heldTenths[a];
             const auto of = [&](int owner) -> int& {
@@ -1068,11 +1215,7 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         }
         // A realm whose head holds no land of its own (an empire of principalities) is labelled
         // over the land of its members, never over a client or a crown outside it.
-        for (std::size_t a = 0; a < areas.size(); ++a) {
-            realmOf[a] = RealmAt(s, t.owner[k][a], date,
-                                 [&](int q) { return !held[std::size_t(q)].empty(); });
-            if (realmOf[a] != none) realmHeld[std::size_t(realmOf[a])].push_back(int(a));
-        }
+        FindRealms(s, t, k, held, realmOf, realmHeld);
         // Realms last, so that their labels can keep clear of their members' labels.
         for (std::size_t n = 0; n < 2 * s.polities.size(); ++n) {
             const std::size_t p = n % s.polities.size();
@@ -1179,6 +1322,15 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
     counts.namePlaces = namePlace.size();
     counts.realmLabels = realmLabels;
     counts.labelPlaces = content.places.size() - counts.namePlaces;
+    // The labels and click names are left out of the Where list, which has a row of its own for
+    // each polity and name: a leading "^" that the map and the click names drop.
+    for (PlaceRecord& r : content.places) {
+        for (QByteArray& text : r.text)
+            text.prepend('^');
+    }
+    std::set<int> labelled;
+    for (const auto& [key, place] : labelPlace)
+        labelled.insert(std::get<0>(key));
     content.clickNames.assign(paletteSize, {});
     std::vector<std::vector<std::pair<int, QByteArray>>> clickEntries(paletteSize);
     for (const Tenure& tenure : pal.tenures) {
@@ -1213,6 +1365,8 @@ CompileCounts CompileHistory(const CompileInput& in, AtlasContent& content, QStr
         if (l.to < atlasLastDate) AppendEntry(r.evodata, 'o' + QByteArray::number(l.to + 1));
         content.places.push_back(r);
     }
+    AddListedPlaces(s, t, shapes, labelled, content);
+    counts.listedPlaces = content.polityRows.size();
     // Memberships by palette index.
     content.memberships.assign(paletteSize, {});
     std::vector<std::vector<std::pair<int, char>>> member(paletteSize);

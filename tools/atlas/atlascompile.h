@@ -30,6 +30,7 @@ struct CompileCounts {
     std::size_t tenures = 0;  // stretches of time in which a polity is on the map
     std::size_t labelPlaces = 0;
     std::size_t namePlaces = 0;
+    std::size_t listedPlaces = 0;  // the rows of the Where list, one per polity and name
     std::size_t realmLabels = 0;  // of the label places, those of realms over their members' land
     std::size_t changeDates = 0;
     std::size_t mostBordersAtOnce = 0;

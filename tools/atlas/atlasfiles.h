@@ -1,6 +1,7 @@
 #pragma once
 
 #include "atlasgeometry.h"
+#include "atlastexts.h"
 #include "seedplacer.h"
 
 #include <QByteArray>
@@ -36,6 +37,7 @@ struct AtlasContent {
     std::vector<QByteArray> areaHistory;   // by area
     std::vector<unsigned> palette;         // 0xRRGGBB, entries 1 to 256 at 0 to 255
     std::vector<PlaceRecord> places;       // place n at n - 1
+    PolityRows polityRows;                 // the places of the Where list by polity
     std::vector<QByteArray> clickNames;    // entries of palette index n at n - 1
     std::vector<QByteArray> memberships;   // entries of palette index n at n - 1
 };

@@ -15,6 +15,7 @@
 
 inline constexpr int atlasFirstDate = 10000;  // 1000.0
 inline constexpr int atlasLastDate = 20030;   // 2003.0
+inline constexpr int openEndDate = 21000;     // a last date past the atlas's end: still going
 inline constexpr int sourceLanguageCount = 3;
 inline constexpr const char* sourceLanguages[sourceLanguageCount] = {"en", "de", "el"};
 

@@ -43,6 +43,13 @@ struct City {
     Words names, descriptors;
 };
 
+// The description of a polity of atlas/polities, shown by its rows in the Where list.
+struct PolityText {
+    Origin at;
+    QString id;
+    Words descriptors;
+};
+
 struct Headline {
     Origin at;
     int date = 0;
@@ -73,6 +80,7 @@ struct TextRecords {
     std::deque<Site> sites;
     std::deque<DatedRecord> people, events;
     std::deque<City> cities;
+    std::deque<PolityText> polities;
     std::vector<Headline> headlines;
     std::vector<Region> titles, regions;
     std::vector<Message> messages;

@@ -36,6 +36,9 @@ constexpr int firstNarrativePage = 150;
 constexpr int lastNarrativePage = 176;
 constexpr int siteFontSize = 1;  // sites have no label on the map; their names show in the lists
 constexpr double kmPerDegree = 6371.0 * std::numbers::pi / 180;  // the projection's sphere
+// While the descriptions of the polities are being written, a polity that the map labels and
+// that has none yet is a warning that does not stop the build.
+constexpr bool undescribedPolityIsError = false;
 constexpr int pageAnchorCapacity = 100;
 constexpr int pageLinkCapacity = 200;
 // The builder's atlasFrame: its header clashes with the program's tables, which name the
@@ -45,7 +48,7 @@ constexpr FrameBox mapFrame{-1800, -2100, 31000, 27000};
 // The messages that the program reads, by entry number.
 constexpr int usedMessages[] = {1,  2,  3,  4,  5,  6,  7,  8,  10,  11,  12,  13, 14, 15,
                                 16, 17, 18, 19, 20, 21, 22, 23, 25,  26,  27,  28, 33, 34,
-                                39, 40, 42, 43, 44, 45, 46, 64, 150, 151, 152, 153};
+                                39, 40, 42, 43, 44, 45, 46, 64, 100, 101, 102, 103, 104, 105, 106, 150, 151, 152, 153};
 // The message that the map click puts before a polity's name; the loader drops its first
 // character ("en" replaces it by "to " altogether).
 constexpr int clickWordMessage = 1;
@@ -131,6 +134,8 @@ private:
             ReadDated(fields, texts.events);
         } else if (folder == QLatin1String("cities") && keyword == QLatin1String("city")) {
             ReadCity(fields);
+        } else if (folder == QLatin1String("polities") && keyword == QLatin1String("polity")) {
+            ReadPolity(fields);
         } else if (folder == QLatin1String("headlines")) {
             fields.front() = keyword;
             ReadHeadline(fields);
@@ -233,8 +238,15 @@ private:
         }
     }
 
+    bool Id(const QString& id, const char* what) {
+        static const QRegularExpression form(QStringLiteral("^[A-Z0-9_]+$"));
+        if (form.match(id).hasMatch()) return true;
+        Problem(QStringLiteral("%1 id \"%2\" is not capitals, digits and \"_\"")
+                    .arg(QLatin1String(what), id));
+        return false;
+    }
+
     void ReadSite(const QStringList& fields) {
-        static const QRegularExpression idForm(QStringLiteral("^[A-Z0-9_]+$"));
         Site s;
         s.at = at;
         std::array<double, 4> position{};
@@ -244,8 +256,8 @@ private:
         s.lon = position[1];
         bool ok = false;
         s.halfWidth = fields[2].toDouble(&ok);
-        if (!idForm.match(s.id).hasMatch()) {
-            Problem(QStringLiteral("site id \"%1\" is not capitals, digits and \"_\"").arg(s.id));
+        if (!Id(s.id, "site")) {
+            return;
         } else if (!ok || s.halfWidth <= 0) {
             Problem(QStringLiteral("box half-width \"%1\" is not a positive number of km")
                         .arg(fields[2]));
@@ -269,6 +281,12 @@ private:
         }
         into.push_back(r);
         Describe(into.back().descriptors, true);
+    }
+
+    void ReadPolity(const QStringList& fields) {
+        if (!FieldCount(fields, 1) || !Id(fields[0], "polity")) return;
+        texts.polities.push_back({at, fields[0], {}});
+        Describe(texts.polities.back().descriptors, true);
     }
 
     void ReadCity(const QStringList& fields) {
@@ -436,6 +454,38 @@ void CheckDescriptors(const TextRecords& texts, QStringList& problems) {
             } else if (!text.isEmpty()) {
                 CheckDescriptor(where, languageCodes[l], text, problems);
             }
+        }
+    }
+}
+
+// The descriptions of the polities: each of a polity that exists, once; every polity that the map
+// labels has one.
+void CheckPolityTexts(const TextRecords& texts, const PolityRows& polities, QStringList& problems,
+                      QStringList* warnings) {
+    std::set<QString> known, labelled;
+    for (const PolityRow& r : polities) {
+        known.insert(QString::fromUtf8(r.id));
+        if (r.labelled) labelled.insert(QString::fromUtf8(r.id));
+    }
+    std::map<QString, const PolityText*> described;
+    for (const PolityText& p : texts.polities) {
+        const QString where = p.at.Where();
+        if (const auto [first, added] = described.emplace(p.id, &p); !added) {
+            problems << where + QStringLiteral(": polity %1 is described at %2 already")
+                                    .arg(p.id, first->second->at.Where());
+        }
+        if (!known.count(p.id)) {
+            problems << where + QStringLiteral(": no polity %1 in atlas/polities").arg(p.id);
+        }
+    }
+    for (const QString& id : labelled) {
+        if (described.count(id)) continue;
+        const QString what =
+            QStringLiteral("polities: no description of %1, a polity that the map labels").arg(id);
+        if (undescribedPolityIsError) {
+            problems << what;
+        } else if (warnings) {
+            *warnings << what;
         }
     }
 }
@@ -809,7 +859,24 @@ void WriteHeadlinesRegionsMessages(const TextRecords& texts, std::size_t w, cons
     files[folder + QStringLiteral("saecstr.mit")] = messages;
 }
 
-void WriteTables(const TextRecords& texts, int mapPlaceCount,
+// The descriptions of the polities on their rows among the map places: line 3n of a places.mit
+// holds the descriptor of place n.
+void DescribePolities(const TextRecords& texts, const PolityRows& polities, std::size_t w,
+                      QByteArray& places) {
+    std::map<QString, const QString*> descriptor;
+    for (const PolityText& p : texts.polities)
+        descriptor[p.id] = &p.descriptors[w];
+    QList<QByteArray> lines = places.split('\n');
+    for (const PolityRow& r : polities) {
+        const auto it = descriptor.find(QString::fromUtf8(r.id));
+        if (r.place < 1 || 3 * qsizetype(r.place) >= lines.size() || it == descriptor.end())
+            continue;
+        lines[3 * qsizetype(r.place)] = it->second->toUtf8() + '\r';
+    }
+    places = lines.join('\n');
+}
+
+void WriteTables(const TextRecords& texts, int mapPlaceCount, const PolityRows& polities,
                  std::map<QString, QByteArray>& files) {
     std::map<QString, int> placeOfSite;
     for (std::size_t i = 0; i < texts.sites.size(); ++i) {
@@ -817,8 +884,9 @@ void WriteTables(const TextRecords& texts, int mapPlaceCount,
     }
     for (int l = 0; l < languageCount; ++l) {
         const QString folder = QLatin1String(languageCodes[l]) + QLatin1Char('/');
-        AppendSites(texts, mapPlaceCount, std::size_t(l),
-                    files[folder + QStringLiteral("places.mit")]);
+        QByteArray& places = files[folder + QStringLiteral("places.mit")];
+        DescribePolities(texts, polities, std::size_t(l), places);
+        AppendSites(texts, mapPlaceCount, std::size_t(l), places);
         WritePeopleEventsCities(texts, placeOfSite, std::size_t(l), folder, files);
         WriteHeadlinesRegionsMessages(texts, std::size_t(l), folder, files);
     }
@@ -852,7 +920,7 @@ TextSources ReadTextSources(const QString& textsFolder) {
     }
     const std::pair<const char*, const char*> folders[] = {
         {"sites", "*.txt"},    {"people", "*.txt"},    {"events", "*.txt"},
-        {"cities", "*.txt"},   {"headlines", "*.txt"}, {"pages/en", "*.htm"},
+        {"cities", "*.txt"},   {"headlines", "*.txt"}, {"polities", "*.txt"}, {"pages/en", "*.htm"},
         {"pages/de", "*.htm"}, {"pages/el", "*.htm"}};
     for (const auto& [folder, pattern] : folders) {
         const QDir dir(root.filePath(QLatin1String(folder)));
@@ -869,7 +937,8 @@ TextSources ReadTextSources(const QString& textsFolder) {
 
 void CompileTexts(const TextSources& sources, int mapPlaceCount,
                   std::map<QString, QByteArray>& files, QStringList& problems,
-                  const PlaceOwners& owners) {
+                  const PlaceOwners& owners, const PolityRows& polities,
+                  QStringList* warnings) {
     TextRecords texts;
     const qsizetype before = problems.size();
     SourceReader reader(texts, problems);
@@ -891,10 +960,11 @@ void CompileTexts(const TextSources& sources, int mapPlaceCount,
     }
     CheckReferences(texts, mapPlaceCount, problems);
     CheckDescriptors(texts, problems);
+    CheckPolityTexts(texts, polities, problems, warnings);
     CheckMessages(texts, problems);
     CheckPages(texts, problems);
     CheckDatedTexts(texts, owners, problems);
-    if (problems.size() == before) WriteTables(texts, mapPlaceCount, files);
+    if (problems.size() == before) WriteTables(texts, mapPlaceCount, polities, files);
 }
 
 std::vector<CityPoint> TextCities(const TextSources& sources) {
@@ -908,12 +978,6 @@ std::vector<CityPoint> TextCities(const TextSources& sources) {
     for (const City& c : texts.cities)
         cities.push_back({c.at.Where(), c.names[0], c.lat, c.lon});
     return cities;
-}
-
-void AddTextFiles(const QString& textsFolder, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems,
-                  const PlaceOwners& owners) {
-    CompileTexts(ReadTextSources(textsFolder), mapPlaceCount, files, problems, owners);
 }
 
 QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount) {
@@ -930,7 +994,7 @@ QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount) {
 }
 
 QStringList BuildTexts(const QString& textsFolder, const QString& resources,
-                       std::map<QString, QByteArray>& files) {
+                       std::map<QString, QByteArray>& files, const PolityRows& polities) {
     QStringList problems;
     int mapPlaceCount = -1;
     for (const char* language : languageCodes) {
@@ -946,7 +1010,7 @@ QStringList BuildTexts(const QString& textsFolder, const QString& resources,
         }
         mapPlaceCount = count;
     }
-    AddTextFiles(textsFolder, mapPlaceCount, files, problems);
+    CompileTexts(ReadTextSources(textsFolder), mapPlaceCount, files, problems, {}, polities);
     if (!problems.isEmpty()) return problems;
     // The program's check reads the geometry files too; they are taken as they stand.
     for (std::string_view key : shippedFileKeys) {

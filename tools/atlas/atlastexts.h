@@ -13,6 +13,16 @@
 // texts folder: "sites/west.txt", "messages.txt", "pages/en/t150.htm".
 using TextSources = std::map<QString, QByteArray>;
 
+// A row of the Where list that shows a polity: the id of atlas/polities, its place number (0
+// where it is not known, as when the texts are compiled alone) and whether the polity has a
+// label on the map, which makes its description expected.
+struct PolityRow {
+    QByteArray id;
+    int place = 0;
+    bool labelled = false;
+};
+using PolityRows = std::vector<PolityRow>;
+
 // Every source file of the texts folder; the authors' notes and ERRORS.txt are not sources.
 TextSources ReadTextSources(const QString& textsFolder);
 
@@ -21,15 +31,12 @@ TextSources ReadTextSources(const QString& textsFolder);
 // appended to each language's places.mit in files, which holds mapPlaceCount map places.
 // Whatever is wrong goes to problems as "file:line: what"; files is changed only when nothing is.
 // With owners, the headlines and map links are also checked against who holds the places they
-// name.
+// name. The descriptions of polities are checked against polities (the ids that exist) and
+// written to their rows; what is still to be written goes to warnings.
 void CompileTexts(const TextSources& sources, int mapPlaceCount,
                   std::map<QString, QByteArray>& files, QStringList& problems,
-                  const PlaceOwners& owners = {});
-
-// The builder's entry point: the sources of textsFolder compiled into files.
-void AddTextFiles(const QString& textsFolder, int mapPlaceCount,
-                  std::map<QString, QByteArray>& files, QStringList& problems,
-                  const PlaceOwners& owners = {});
+                  const PlaceOwners& owners = {}, const PolityRows& polities = {},
+                  QStringList* warnings = nullptr);
 
 // A places.mit as the builder wrote it, before any sites: those that an earlier compilation
 // appended are cut off, as its header counts the map places.
@@ -37,9 +44,10 @@ QByteArray MapPlacesOnly(const QByteArray& placesMit, int& mapPlaceCount);
 
 // The texts compiled alone, against the map places of the places.mit files in resources, and
 // loaded with the program's loaders together with the other files of resources. Returns what
-// is wrong; files holds what to write when nothing is.
+// is wrong; files holds what to write when nothing is. The descriptions of polities are checked
+// against the ids of polities; their rows keep the descriptions that the last build gave them.
 QStringList BuildTexts(const QString& textsFolder, const QString& resources,
-                       std::map<QString, QByteArray>& files);
+                       std::map<QString, QByteArray>& files, const PolityRows& polities = {});
 
 // A city of the sources: where its record stands, its English name and its point in degrees.
 struct CityPoint {

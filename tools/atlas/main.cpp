@@ -94,7 +94,10 @@ int CheckFiles(const QString& folder, const std::map<QString, QByteArray>& files
 int CompileTextsAlone(const QString& atlasFolder, const QString& out) {
     const QString texts = atlasFolder + QStringLiteral("/texts");
     std::map<QString, QByteArray> files;
-    const QStringList problems = BuildTexts(texts, out, files);
+    PolityRows polities;
+    for (const SourcePolity& p : ReadAtlasSources(atlasFolder).polities)
+        polities.push_back({p.id});
+    const QStringList problems = BuildTexts(texts, out, files, polities);
     if (!WriteErrorList(texts, problems))
         Error(QStringLiteral("cannot write %1/ERRORS.txt").arg(texts));
     for (const QString& p : problems)
@@ -281,6 +284,8 @@ int main(int argc, char** argv) {
         Error(QStringLiteral("the atlas is not sound; nothing written"));
         return 1;
     }
+    for (const QString& w : build.warnings)
+        Print(QStringLiteral("warning: ") + w);
     if (command == QLatin1String("build")) {
         for (const QString& line : build.summary)
             Print(line);
