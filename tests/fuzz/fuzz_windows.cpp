@@ -85,20 +85,16 @@ void ExportName() {
     (void)ExportCaption();
 }
 
-// The options window opened on the atlas loaded. It is made once, as making it again for every
-// input cost more than all its readers; opening fills its lists anew from the atlas. Its
-// descriptions go on short page pictures, from the first layout at another width on.
-MainDlg& OpenedDialog() {
-    static MainDlg* d = [] {
-        MainDlg* made = MainDlgInstance();
-        made->QHTML->page.allocatePicture = ShortPagePicture;
-        made->QHTML->page.FillBfr(1);
-        return made;
-    }();
-    d->SelectReg->DeleteAllRows();
-    d->SelectCS->DeleteAllRows();
-    d->Open(true);
-    return *d;
+// The options window opened anew on the atlas loaded, as after a close: one opened again on
+// another atlas keeps the state of the first, which the program never shows. Its descriptions go
+// on short page pictures from the first layout at another width on, so that only its opening
+// fills a whole page picture.
+MainDlg* OpenedDialog() {
+    MainDlg* d = MainDlgInstance();
+    d->show();
+    d->QHTML->page.allocatePicture = ShortPagePicture;
+    d->QHTML->page.FillBfr(1);
+    return d;
 }
 
 void Windows(const std::uint8_t* data, std::size_t size) {
@@ -110,11 +106,12 @@ void Windows(const std::uint8_t* data, std::size_t size) {
     LoadFreshAtlas(rng);
     UseTestMap(mapWidth, mapHeight);
     ComputeMapState();
-    MainDlg& d = OpenedDialog();
-    QueryLists(d);
-    RegionList(d);
+    MainDlg* d = OpenedDialog();
+    QueryLists(*d);
+    RegionList(*d);
     IdentificationLabel();
     ExportName();
+    delete d;
     ForgetInput();
 }
 
