@@ -8,6 +8,7 @@
 #include "atlascompile.h"
 #include "atlassplit.h"
 #include "conicprojection.h"
+#include "seedplacer.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,20 @@ protected:
         const auto known = Known(cells);
         MakeHistoryCells(std::move(cells), known, dir.path(), h);
         return h;
+    }
+
+    // Compiles the cells with West the kingdom's, East the duchy's and the Isles' at every date.
+    void CompileWithOwners(std::vector<Cell> cells, AtlasBuild& build) {
+        Write(QStringLiteral("polities/t.txt"), polities);
+        Write(QStringLiteral("history/t.txt"),
+              "1000.0 | KING | Land/West\n"
+              "1000.0 | DUKE | Land/East\n"
+              "1000.0 | ISLE | Isles\n");
+        HistoryCells h = Read(std::move(cells));
+        ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
+        CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
+        ASSERT_TRUE(build.problems.isEmpty())
+            << build.problems.join(QLatin1Char('\n')).toStdString();
     }
 
     QTemporaryDir dir;
@@ -313,11 +328,6 @@ TEST_F(AtlasCompileTest, BordersFollowOwnersAndOverlordsAndEveryPartHasASeed) {
 // A sliver in a lake gets no seed: where the seed missed it at a coarse scale it could land on
 // the lake, which an area fill does not stop. The same sliver in the sea gets one.
 TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
-    Write(QStringLiteral("polities/t.txt"), polities);
-    Write(QStringLiteral("history/t.txt"),
-          "1000.0 | KING | Land/West\n"
-          "1000.0 | DUKE | Land/East\n"
-          "1000.0 | ISLE | Isles\n");
     std::vector<Cell> land = Land();
     Ring lake = Square(originX - 800, originY - 300, 600, 600);
     std::reverse(lake.begin(), lake.end());
@@ -326,11 +336,8 @@ TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
     land[0].polygons.push_back({inLake});
     const Ring inSea = Square(originX - 1000, originY + 2500, 400, 12);
     land[2].polygons.push_back({inSea});
-    HistoryCells h = Read(std::move(land));
-    ASSERT_TRUE(h.errors.isEmpty()) << h.errors.join(QLatin1Char('\n')).toStdString();
     AtlasBuild build;
-    CompileAtlas(h, QStringLiteral(SHIPPED_RESOURCES), build, smallFrame);
-    ASSERT_TRUE(build.problems.isEmpty()) << build.problems.join(QLatin1Char('\n')).toStdString();
+    ASSERT_NO_FATAL_FAILURE(CompileWithOwners(std::move(land), build));
     const auto seeded = [&](const Ring& ring) {
         for (const AreaSeeds& a : build.content.seeds.areas) {
             for (const Seed& s : a.seeds) {
@@ -344,6 +351,37 @@ TEST_F(AtlasCompileTest, ASliverInALakeGetsNoSeed) {
     // The lake is water with a seed of its own.
     EXPECT_TRUE(std::any_of(build.content.seeds.water.begin(), build.content.seeds.water.end(),
                             [](const Seed& s) { return s.size < 0; }));
+}
+
+// A part fills wherever it is a pixel deep: its deepest point gets a seed as large as that allows
+// (a seed of size s is used above scale 0.05 / s), so that the West, 500 units deep, fills at
+// scale 0.0025 where it is 1.25 pixels deep. No seed comes closer to a line than a pixel where it
+// is used, nor than 1.5 pixels above scale 0.03, where a double border is two pixels wide: the
+// strip on the island, 40 units deep, keeps seeds of size 1.
+TEST_F(AtlasCompileTest, APartGetsASeedAsLargeAsItsDepthAllows) {
+    std::vector<Cell> land = Land();
+    const Ring strip = Square(originX - 1000, originY + 2500, 600, 80);
+    land[2].polygons.push_back({strip});
+    AtlasBuild build;
+    ASSERT_NO_FATAL_FAILURE(CompileWithOwners(std::move(land), build));
+    const LineIndex lines(build.content.geometry);
+    bool westFills = false, stripSeeded = false;
+    for (const Cell& c : build.history.cells) {
+        for (const Seed& s : build.content.seeds.areas[std::size_t(c.polity)].seeds) {
+            const double depth = lines.Distance(s.x, s.y, 1e9);
+            const double from = areaThreshold / s.size;
+            EXPECT_GE(depth * from, 1.0) << s.x << "," << s.y << "," << s.size;
+            if (s.size > 1) {
+                EXPECT_GE(depth * std::max(from, thickBorderScale), seedMarginPixels)
+                    << s.x << "," << s.y << "," << s.size;
+            }
+            if (c.name == "West" && InsideRings(c.polygons[0], s.x, s.y))
+                westFills = westFills || 0.0025 * s.size > areaThreshold;
+            stripSeeded = stripSeeded || InsideRings({strip}, s.x, s.y);
+        }
+    }
+    EXPECT_TRUE(westFills);
+    EXPECT_TRUE(stripSeeded);
 }
 
 // Owners that never change: the borders still go single and double as the middle one's overlord

@@ -149,22 +149,33 @@ protected:
     }
 
     // The colour at a place at a date, seen at scale 0.26: the pixel there, or the nearest that
-    // is no line where a line or a coast passes right there; water where only water is near.
+    // is no line where a line or a coast passes right there; water where only water is near. The
+    // place lies in the middle of its pixel, so that the nearest pixels are those on its side of
+    // a line that passes close by.
     Color ColourAt(double date, const GeoPoint& at) {
         const IntPoint m = ProjectDegrees(at.lat, at.lon);
-        Render(date, m.x, m.y, 0.26, 120, 120);
+        constexpr int side = 121, middle = side / 2;
+        Render(date, m.x, m.y, 0.26, side, side);
         const auto onLine = [this](Color c) {
             return c == atlasValues.borderColor || c == atlasValues.coastColor || Water(c);
         };
-        const Color here = engine.mapCache->GetPixel(60, 60);
-        for (int r = 0; r <= 4; ++r) {
-            for (int dy = -r; dy <= r; ++dy) {
-                for (int dx = -r; dx <= r; ++dx) {
-                    const Color c = engine.mapCache->GetPixel(60 + dx, 60 + dy);
-                    if (!onLine(c)) return c;
-                }
+        static const std::vector<std::pair<int, int>> nearest = [] {
+            std::vector<std::pair<int, int>> offsets;
+            for (int dy = -4; dy <= 4; ++dy) {
+                for (int dx = -4; dx <= 4; ++dx)
+                    offsets.push_back({dx, dy});
             }
+            std::stable_sort(offsets.begin(), offsets.end(), [](const auto& a, const auto& b) {
+                return a.first * a.first + a.second * a.second <
+                       b.first * b.first + b.second * b.second;
+            });
+            return offsets;
+        }();
+        for (const auto& [dx, dy] : nearest) {
+            const Color c = engine.mapCache->GetPixel(middle + dx, middle + dy);
+            if (!onLine(c)) return c;
         }
+        const Color here = engine.mapCache->GetPixel(middle, middle);
         return Water(here) ? here : atlasValues.seaColor;
     }
 

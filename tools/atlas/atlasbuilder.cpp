@@ -60,12 +60,14 @@ void Count(AtlasBuild& build, const CompileCounts& counts, qint64 ms) {
     build.summary.removeLast();
     build.summary
         << QStringLiteral(
-               "areas %1 with %2 seeds (%3 on ringed islands, %4 added to parts, %5 of "
-               "them thin), %6 parts covered by their outline, %7 thin ones by a lake unseeded")
+               "areas %1 with %2 seeds (%3 on ringed islands, %4 added to parts, %5 larger "
+               "ones, %6 of them thin), %7 parts covered by their outline, %8 thin ones by a "
+               "lake unseeded")
                .arg(counts.areas)
                .arg(seeds)
                .arg(islands)
                .arg(counts.parts.added)
+               .arg(counts.parts.larger)
                .arg(counts.parts.thin)
                .arg(counts.parts.outlineOnly)
                .arg(counts.parts.byLake)

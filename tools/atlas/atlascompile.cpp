@@ -488,57 +488,75 @@ bool NearLake(const AtlasGeometry& geometry, IntPoint p, double radius) {
     return false;
 }
 
-// Every separate part of an area (its polygons joined where they share an edge) needs a seed of
-// its own, or a change of colour would leave it in the colour before. The seed placer misses
-// some; each gets one at its deepest whole point, of the size that keeps it 1.5 pixels off the
-// lines at every scale where it is used, at least 1. A part thinner than that (less than 30 map
-// units deep) is filled from scale 0.05 on, where its seed can fall on its outline and fill
-// nothing; from 1.5 / depth on it fills for certain. A part with no whole point a map unit off
-// every line is covered by its outline at every scale of the program and needs no seed. What
-// cannot be seeded all the same goes to problems, named by its cells.
+// The separate parts of an area: its polygons (with their cells) joined where they share an edge.
+using AreaPolygons = std::vector<std::pair<const std::vector<Ring>*, const Cell*>>;
+
+std::vector<std::vector<std::size_t>> AreaParts(const AreaPolygons& polygons) {
+    std::vector<std::size_t> parent(polygons.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto find = [&](std::size_t x) {
+        while (parent[x] != x)
+            x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    std::unordered_map<std::uint64_t, std::size_t> edgeOwner;
+    for (std::size_t i = 0; i < polygons.size(); ++i) {
+        for (const Ring& r : *polygons[i].first) {
+            for (std::size_t e = 0; e < r.size(); ++e) {
+                const std::uint64_t key = EdgeKey(r[e], r[(e + 1) % r.size()]);
+                const auto [it, fresh] = edgeOwner.try_emplace(key, i);
+                if (!fresh) parent[find(i)] = find(it->second);
+            }
+        }
+    }
+    std::map<std::size_t, std::vector<std::size_t>> byRoot;
+    for (std::size_t i = 0; i < polygons.size(); ++i)
+        byRoot[find(i)].push_back(i);
+    std::vector<std::vector<std::size_t>> parts;
+    for (auto& [root, members] : byRoot)
+        parts.push_back(std::move(members));
+    return parts;
+}
+
+// The largest size of the seeds that lie in a part, 0 for none.
+int LargestSeedIn(const AreaPolygons& polygons, const std::vector<std::size_t>& part,
+                  const std::vector<Seed>& seeds) {
+    int largest = 0;
+    for (const Seed& seed : seeds) {
+        if (seed.size <= largest) continue;
+        for (std::size_t i : part) {
+            if (InsideRings(*polygons[i].first, seed.x, seed.y)) {
+                largest = seed.size;
+                break;
+            }
+        }
+    }
+    return largest;
+}
+
+// Every separate part of an area needs a seed of its own, or a change of colour would leave it in
+// the colour before. The seed placer misses some; each gets one at its deepest whole point. A
+// part also needs a seed as large as its depth allows, or it stays unfilled where the view is too
+// coarse for its smaller seeds though it is pixels deep there (a seed of size s is used only above
+// scale 0.05 / s; the program zooms to 0.05 and 0.01 exactly): its deepest point gets the largest
+// size that keeps it off the lines at every scale where it is used (LargestLandSize), at least 1.
+// A part thinner than 20 map units is filled from scale 0.05 on, where its seed can fall on its
+// outline and fill nothing. A part with no whole point a map unit off every line is covered by its outline
+// at every scale of the program and needs no seed. What cannot be seeded all the same goes to
+// problems, named by its cells.
 PartSeeding SeedEveryPart(const std::vector<Cell>& cells, const AtlasGeometry& geometry,
                           SeedPlan& plan, QStringList& problems) {
     PartSeeding counts;
     const LineIndex lines(geometry);
-    const double safeDepth = seedMarginPixels / areaThreshold;
-    std::map<int, std::vector<std::pair<const std::vector<Ring>*, const Cell*>>> byArea;
+    std::map<int, AreaPolygons> byArea;
     for (const Cell& c : cells) {
         for (const auto& polygon : c.polygons)
             byArea[c.polity].push_back({&polygon, &c});
     }
     for (const auto& [area, polygons] : byArea) {
-        std::vector<std::size_t> parent(polygons.size());
-        std::iota(parent.begin(), parent.end(), 0);
-        const auto find = [&](std::size_t x) {
-            while (parent[x] != x)
-                x = parent[x] = parent[parent[x]];
-            return x;
-        };
-        std::unordered_map<std::uint64_t, std::size_t> edgeOwner;
-        for (std::size_t i = 0; i < polygons.size(); ++i) {
-            for (const Ring& r : *polygons[i].first) {
-                for (std::size_t e = 0; e < r.size(); ++e) {
-                    const std::uint64_t key = EdgeKey(r[e], r[(e + 1) % r.size()]);
-                    const auto [it, fresh] = edgeOwner.try_emplace(key, i);
-                    if (!fresh) parent[find(i)] = find(it->second);
-                }
-            }
-        }
-        std::set<std::size_t> seeded;
         AreaSeeds& seeds = plan.areas[std::size_t(area)];
-        for (const Seed& seed : seeds.seeds) {
-            for (std::size_t i = 0; i < polygons.size(); ++i) {
-                if (InsideRings(*polygons[i].first, seed.x, seed.y)) {
-                    seeded.insert(find(i));
-                    break;
-                }
-            }
-        }
-        std::map<std::size_t, std::vector<std::size_t>> parts;
-        for (std::size_t i = 0; i < polygons.size(); ++i)
-            parts[find(i)].push_back(i);
-        for (const auto& [root, members] : parts) {
-            if (seeded.count(root)) continue;
+        for (const std::vector<std::size_t>& members : AreaParts(polygons)) {
+            const int largest = LargestSeedIn(polygons, members, seeds.seeds);
             std::vector<const std::vector<Ring>*> rings;
             FrameBox box{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
                          std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
@@ -549,7 +567,14 @@ PartSeeding SeedEveryPart(const std::vector<Cell>& cells, const AtlasGeometry& g
                     box.x2 = std::max(box.x2, p.x), box.y2 = std::max(box.y2, p.y);
                 }
             }
+            // A part whose seeds are as large as any depth within it allows needs none.
+            if (largest > 0 &&
+                LargestLandSize(std::min(box.x2 - box.x1, box.y2 - box.y1) / 2.0) <= largest) {
+                continue;
+            }
             const DeepestUnit best = DeepestUnitPoint(rings, box, lines);
+            const int size = std::max(1, LargestLandSize(best.depth));
+            if (largest >= size) continue;
             if (best.depth < 1) {
                 ++counts.outlineOnly;
                 continue;
@@ -571,10 +596,9 @@ PartSeeding SeedEveryPart(const std::vector<Cell>& cells, const AtlasGeometry& g
                 ++counts.byLake;
                 continue;
             }
-            const int size = std::max(1, int(std::floor(best.depth / safeDepth)));
             seeds.seeds.push_back({best.at.x, best.at.y, size});
-            ++counts.added;
-            if (best.depth < safeDepth) ++counts.thin;
+            ++(largest > 0 ? counts.larger : counts.added);
+            if (best.depth < thinLandDepth) ++counts.thin;
         }
     }
     return counts;

@@ -16,10 +16,11 @@
 // E): clearly apart on the map.
 inline constexpr double neighbourColourDistance = 12;
 
-// Seeds put into the parts of areas that the seed placer missed.
+// Seeds put into the parts of areas that the seed placer missed or gave seeds too small for them.
 struct PartSeeding {
     std::size_t added = 0;
-    std::size_t thin = 0;         // of those, seeds less than 1.5 pixels off a line at scale 0.05
+    std::size_t thin = 0;         // of those, seeds less than a pixel off a line at scale 0.05
+    std::size_t larger = 0;       // seeds larger than those of a seeded part
     std::size_t outlineOnly = 0;  // parts that their outline covers at every scale
     std::size_t byLake = 0;       // thin parts in or by a lake, left without a seed
 };

@@ -21,6 +21,21 @@ int SizeFor(double depth, double threshold) {
     return int(std::floor(std::min(depth, largestDepth) * threshold / seedMarginPixels));
 }
 
+}  // namespace
+
+int LargestLandSize(double depth) {
+    depth = std::min(depth, largestDepth);
+    int size = SizeFor(depth, areaThreshold);
+    for (int next = size + 1;; ++next) {
+        const double from = areaThreshold / next;  // the seed is used above this scale
+        if (depth * from < 1 || depth * std::max(from, thickBorderScale) < seedMarginPixels) break;
+        size = next;
+    }
+    return size;
+}
+
+namespace {
+
 // A seed too shallow for a size of its own gets the smallest size where it lies deep enough.
 int SizeOrThin(double depth, double threshold, double thinDepth) {
     const int size = SizeFor(depth, threshold);

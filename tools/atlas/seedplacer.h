@@ -65,6 +65,11 @@ inline constexpr double waterThreshold = 0.1;
 // never lands across a line.
 inline constexpr double thinLandDepth = 1 / areaThreshold;
 inline constexpr double thinWaterDepth = 1 / waterThreshold;
+// Above this scale a double border is drawn two pixels wide, below it one.
+inline constexpr double thickBorderScale = 0.03;
+// The largest size of a land seed this deep (map units) that keeps it a pixel off the lines at
+// every scale where it is used, and seedMarginPixels off above thickBorderScale; 0 for none.
+int LargestLandSize(double depth);
 // A polity without a safe seed gets a stray one when its deepest point lies this far in.
 inline constexpr double strayDepth = 8;
 // An island too small for a seed that keeps its distance gets one at its deepest point all the
