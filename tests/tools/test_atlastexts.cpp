@@ -261,12 +261,11 @@ TextSources WithPolities() {
 
 TEST(AtlasTexts, PolitiesShowTheirDescriptionsOnTheirRows) {
     std::map<QString, QByteArray> files = BuilderFiles();
-    QStringList problems, warnings;
-    CompileTexts(WithPolities(), 2, files, problems, {}, polityRows, &warnings);
+    QStringList problems;
+    // GAMMA, unlabelled here, needs no description.
+    CompileTexts(WithPolities(), 2, files, problems, {},
+                 {{"ALPHA", 1, true}, {"BETA", 2, false}, {"GAMMA", 0, false}});
     ASSERT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-    // GAMMA has a label on the map and no description yet: said, and the build goes on.
-    EXPECT_EQ(warnings, QStringList{"polities: no description of GAMMA, a polity that the map "
-                                    "labels"});
     const struct {
         const char* language;
         const char* alpha;
@@ -318,6 +317,8 @@ TEST(AtlasTexts, RefusesBrokenPolityDescriptions) {
         {"an id that is not capitals", "polity BETA", "polity Beta",
          "polity id \"Beta\" is not capitals"},
         {"a second field", "polity BETA", "polity BETA | 1000.0", "2 fields"},
+        {"a polity that the map labels without one", "polity BETA", "polity BETA",
+         "polities: no description of GAMMA, a polity that the map labels"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -393,7 +393,7 @@ void CompileAtlas(HistoryCells& history, const QString& resources, AtlasBuild& b
         };
         const TextSources texts = ReadTextSources(textsFolder);
         CompileTexts(texts, mapPlaceCount, build.files, build.problems, owners,
-                     build.content.polityRows, &build.warnings);
+                     build.content.polityRows);
         build.problems += CitiesOffLand(TextCities(texts), build.history.cells,
                                         build.content.geometry);
     }

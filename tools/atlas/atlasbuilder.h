@@ -59,7 +59,6 @@ struct AtlasBuild {
     AtlasContent content;
     std::map<QString, QByteArray> files;
     QStringList problems;  // what validation found; nothing is written unless it is empty
-    QStringList warnings;  // what is still to be written, which does not stop the build
     QStringList summary;   // counts for the person who runs the builder
 };
 

@@ -36,9 +36,6 @@ constexpr int firstNarrativePage = 150;
 constexpr int lastNarrativePage = 176;
 constexpr int siteFontSize = 1;  // sites have no label on the map; their names show in the lists
 constexpr double kmPerDegree = 6371.0 * std::numbers::pi / 180;  // the projection's sphere
-// While the descriptions of the polities are being written, a polity that the map labels and
-// that has none yet is a warning that does not stop the build.
-constexpr bool undescribedPolityIsError = false;
 constexpr int pageAnchorCapacity = 100;
 constexpr int pageLinkCapacity = 200;
 // The builder's atlasFrame: its header clashes with the program's tables, which name the
@@ -460,8 +457,7 @@ void CheckDescriptors(const TextRecords& texts, QStringList& problems) {
 
 // The descriptions of the polities: each of a polity that exists, once; every polity that the map
 // labels has one.
-void CheckPolityTexts(const TextRecords& texts, const PolityRows& polities, QStringList& problems,
-                      QStringList* warnings) {
+void CheckPolityTexts(const TextRecords& texts, const PolityRows& polities, QStringList& problems) {
     std::set<QString> known, labelled;
     for (const PolityRow& r : polities) {
         known.insert(QString::fromUtf8(r.id));
@@ -480,13 +476,8 @@ void CheckPolityTexts(const TextRecords& texts, const PolityRows& polities, QStr
     }
     for (const QString& id : labelled) {
         if (described.count(id)) continue;
-        const QString what =
-            QStringLiteral("polities: no description of %1, a polity that the map labels").arg(id);
-        if (undescribedPolityIsError) {
-            problems << what;
-        } else if (warnings) {
-            *warnings << what;
-        }
+        problems << QStringLiteral("polities: no description of %1, a polity that the map labels")
+                        .arg(id);
     }
 }
 
@@ -937,8 +928,7 @@ TextSources ReadTextSources(const QString& textsFolder) {
 
 void CompileTexts(const TextSources& sources, int mapPlaceCount,
                   std::map<QString, QByteArray>& files, QStringList& problems,
-                  const PlaceOwners& owners, const PolityRows& polities,
-                  QStringList* warnings) {
+                  const PlaceOwners& owners, const PolityRows& polities) {
     TextRecords texts;
     const qsizetype before = problems.size();
     SourceReader reader(texts, problems);
@@ -960,7 +950,7 @@ void CompileTexts(const TextSources& sources, int mapPlaceCount,
     }
     CheckReferences(texts, mapPlaceCount, problems);
     CheckDescriptors(texts, problems);
-    CheckPolityTexts(texts, polities, problems, warnings);
+    CheckPolityTexts(texts, polities, problems);
     CheckMessages(texts, problems);
     CheckPages(texts, problems);
     CheckDatedTexts(texts, owners, problems);

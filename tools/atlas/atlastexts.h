@@ -32,11 +32,10 @@ TextSources ReadTextSources(const QString& textsFolder);
 // Whatever is wrong goes to problems as "file:line: what"; files is changed only when nothing is.
 // With owners, the headlines and map links are also checked against who holds the places they
 // name. The descriptions of polities are checked against polities (the ids that exist) and
-// written to their rows; what is still to be written goes to warnings.
+// written to their rows; a polity that the map labels without one is a problem.
 void CompileTexts(const TextSources& sources, int mapPlaceCount,
                   std::map<QString, QByteArray>& files, QStringList& problems,
-                  const PlaceOwners& owners = {}, const PolityRows& polities = {},
-                  QStringList* warnings = nullptr);
+                  const PlaceOwners& owners = {}, const PolityRows& polities = {});
 
 // A places.mit as the builder wrote it, before any sites: those that an earlier compilation
 // appended are cut off, as its header counts the map places.

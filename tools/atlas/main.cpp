@@ -284,8 +284,6 @@ int main(int argc, char** argv) {
         Error(QStringLiteral("the atlas is not sound; nothing written"));
         return 1;
     }
-    for (const QString& w : build.warnings)
-        Print(QStringLiteral("warning: ") + w);
     if (command == QLatin1String("build")) {
         for (const QString& line : build.summary)
             Print(line);
