@@ -87,13 +87,12 @@ void ExportName() {
 
 // The options window opened anew on the atlas loaded, as after a close: one opened again on
 // another atlas keeps the state of the first, which the program never shows. Its descriptions go
-// on short page pictures from the first layout at another width on, so that only its opening
-// fills a whole page picture.
+// on short page pictures from its opening on: a whole page picture, mapped and filled anew for
+// every input, cost more than all the rest.
 MainDlg* OpenedDialog() {
+    newPageLayoutPictures = ShortPagePicture;
     MainDlg* d = MainDlgInstance();
     d->show();
-    d->QHTML->page.allocatePicture = ShortPagePicture;
-    d->QHTML->page.FillBfr(1);
     return d;
 }
 
