@@ -187,8 +187,7 @@ TEST_F(PageLayoutTest, AWordMeasuredBeforeIsMeasuredAgainUnderOtherTextSettings)
          false, false},
         {"bold", "<a href=x>wwww</a><b><a href=x>wwww</a>", baseSize, true, false},
         {"italic", "<a href=x>wwww</a><i><a href=x>wwww</a>", baseSize, false, true},
-        {"plain after bold", "<b><a href=x>wwww</a></b><a href=x>wwww</a>", baseSize, false,
-         false},
+        {"plain after bold", "<b><a href=x>wwww</a></b><a href=x>wwww</a>", baseSize, false, false},
     };
     for (const auto& c : cases) {
         Lay(c.source);
