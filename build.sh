@@ -47,8 +47,11 @@ fuzz() {
         echo "fuzzing $target for $seconds s"
         mkdir -p "build-fuzz/corpus/$target" "tests/fuzz/corpus/$target"
         local status=0
+        # No purge of the allocator's free memory: libFuzzer purges it every second once a
+        # process holds half its memory limit, which the atlas targets reach within half an hour,
+        # and then spend most of their time giving memory back and faulting it in again.
         (cd build-fuzz/findings && ../tests/fuzz/$target -max_total_time="$seconds" \
-            -dict=../../tests/fuzz/atlas.dict -print_final_stats=1 \
+            -purge_allocator_interval=-1 -dict=../../tests/fuzz/atlas.dict -print_final_stats=1 \
             "../corpus/$target" "../../tests/fuzz/corpus/$target" "../seeds/$target" \
             >"../$target.log" 2>&1) || status=$?
         grep -E '^(stat::(number_of_executed_units|average_exec_per_sec|new_units_added)|#[0-9]+ +DONE)' \

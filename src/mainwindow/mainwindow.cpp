@@ -42,7 +42,6 @@ constexpr double narrativeDrop = 0.05;   // of the main window's height, below i
 constexpr int narrativeGap = 20;         // from the main window's right edge
 constexpr int windowManagerWait = 2000;  // milliseconds for a window manager to frame the window
 
-constexpr Locks L{true, false, false, false};
 constexpr Locks LT{true, true, false, false};
 constexpr Locks LTR{true, true, true, false};
 constexpr Locks TR{false, true, true, false};

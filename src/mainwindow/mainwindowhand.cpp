@@ -95,7 +95,8 @@ void MainWindow::WireHandControls() {
     };
     for (const auto& [button, picture, glyph] : windowButtons) {
         const int frameHeight = glyph == Glyph::Question ? 10 : 9;
-        button->onPaint = [this, picture, glyph, frameHeight](Graphics& g) {
+        // Copies by name: clang before 16 cannot capture a structured binding.
+        button->onPaint = [this, picture = picture, glyph = glyph, frameHeight](Graphics& g) {
             WindowButton_Paint(g, **picture, int(glyph), frameHeight);
         };
     }

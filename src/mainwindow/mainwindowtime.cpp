@@ -60,10 +60,11 @@ void MainWindow::WireTimeControls() {
             {GoBtn, &GoBtnPic, DateButton::Go, &MainWindow::GoBtn_MouseUp},
         };
     for (const auto& [control, picture, glyph, mouseUp] : dateButtons) {
-        control->onPaint = [this, picture, glyph](Graphics& g) {
+        // Copies by name: clang before 16 cannot capture a structured binding.
+        control->onPaint = [this, picture = picture, glyph = glyph](Graphics& g) {
             DateButton_Paint(g, *picture, glyph);
         };
-        control->onMouseUp = [this, mouseUp](int x, int y) { (this->*mouseUp)(x, y); };
+        control->onMouseUp = [this, mouseUp = mouseUp](int x, int y) { (this->*mouseUp)(x, y); };
     }
     NewEditDate->focusOnCommit = MapCanvas;
 }

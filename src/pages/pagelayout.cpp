@@ -47,8 +47,13 @@ double PageLayout::TA() const {
     return bfr->TextAscent();
 }
 
-double PageLayout::Width(QByteArrayView text) const {
-    return bfr->TextWidth(QString::fromUtf8(text));
+double PageLayout::Width(const QByteArray& text) const {
+    const TextStyle& style = bfr->Style();
+    MeasuredWord word{text, style.size, style.bold, style.italic, style.underline};
+    if (const auto known = widths.constFind(word); known != widths.cend()) return known.value();
+    const double width = bfr->TextWidth(QString::fromUtf8(text));
+    widths.insert(std::move(word), width);
+    return width;
 }
 
 void PageLayout::ChangeTextSize(qint64 delta) {
@@ -109,6 +114,7 @@ void PageLayout::FillBfr(int width) {
         p = close + 1;
     }
     bfr->EndTextRun();
+    widths.clear();
     if (spotOpen) EndHotspot();  // a link left open at the end still gets its far edges
 
     ybase = 0;

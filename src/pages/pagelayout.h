@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -58,7 +59,7 @@ public:
     const Picture* PagePicture() const { return bfr.get(); }
 
     // Where a test or a very wide viewer needs a page picture of another kind.
-    PictureAllocator allocatePicture = TryMakePicture;
+    PictureAllocator allocatePicture = newPageLayoutPictures;
 
     QByteArray HTMLstring;
     qint64 ytext = 0;  // after a layout: the baseline of the last line, the page's height
@@ -94,9 +95,23 @@ private:
     void DrawPagePicture(const Picture& picture);
     double TH() const;
     double TA() const;
-    double Width(QByteArrayView text) const;
+    double Width(const QByteArray& text) const;
+
+    // A word's width under the text settings it was measured with.
+    struct MeasuredWord {
+        QByteArray text;
+        double size;
+        bool bold, italic, underline;
+        bool operator==(const MeasuredWord&) const = default;
+        friend size_t qHash(const MeasuredWord& w, size_t seed) {
+            return qHashMulti(seed, w.text, w.size, w.bold, w.italic, w.underline);
+        }
+    };
 
     std::unique_ptr<Picture> bfr;
+    // The widths measured during one layout pass: a page repeats its words, and shaping one
+    // costs more than the rest of the layout. Emptied after each pass.
+    mutable QHash<MeasuredWord, double> widths;
     qint64 xtext = 0;
     qint64 rightmargin = 0;
     qint64 leftmargin = 0;

@@ -67,6 +67,7 @@ public:
     void SetUnderline(bool on) { SetFontValue(textStyle.underline, on); }
     // Off, text is drawn in the foreground colour alone, with no blended edge pixels.
     void SetTextAntialias(bool on) { SetFontValue(textStyle.antialias, on); }
+    const TextStyle& Style() const { return textStyle; }
 
     // Drawing in the foreground colour.
     void FillRect(int x, int y, int w, int h);

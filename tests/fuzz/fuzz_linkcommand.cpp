@@ -1,5 +1,6 @@
 // Link commands of the pages on the test atlas: any target moves the map to a date inside the
-// range and a colour scheme the program has, and asks for region boxes of the region table only.
+// range and a colour scheme the program has, asks for region boxes of the region table only, and
+// leaves the view finite whatever a region's box holds.
 
 #include "fuzzmap.h"
 

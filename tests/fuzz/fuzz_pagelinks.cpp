@@ -1,8 +1,9 @@
 // A page of the test atlas replaced by the input and loaded by its address, as the narrative
 // loads it, then its first eight links hovered and clicked, each on the page as loaded: web
-// addresses go to the browser, link commands move the map, page addresses load pages. The first byte chooses the viewer's width,
-// the second the address. Only an http or https address with a host reaches the browser, and a
-// link command leaves the map inside its date range.
+// addresses go to the browser, link commands move the map, page addresses load pages. The first
+// byte chooses the viewer's width, the second the address. Only an http or https address with a
+// host reaches the browser, a link command leaves the map inside its date range, and no region box
+// moves the view to a number that is not finite.
 
 #include "fuzzmap.h"
 
@@ -12,6 +13,9 @@
 
 #include <QUrl>
 
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -64,9 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     page.oldfile.clear();
     page.golinkanchor.clear();
     LoadFromFile(page, address, width);
-    const qint64 links = std::min<qint64>(page.Nlinks, 8);
-    for (qint64 i = 1; i <= links; ++i) {
-        if (!HoverAndClick(page, i, width)) LoadFromFile(page, address, width);
+    // Links that leave the page go last: the page is laid out again only between two of them.
+    std::vector<qint64> order(std::size_t(std::min<qint64>(page.Nlinks, 8)));
+    std::iota(order.begin(), order.end(), 1);
+    std::stable_partition(order.begin(), order.end(), [](qint64 i) {
+        return ClassifyLink(page.Linkaction[i]) != LinkKind::PageAddress;
+    });
+    bool shown = true;
+    for (const qint64 i : order) {
+        if (!shown) LoadFromFile(page, address, width);
+        shown = HoverAndClick(page, i, width);
     }
     return 0;
 }

@@ -1,18 +1,18 @@
 // The readers inside the windows. The first byte chooses one (modulo 3):
 // 0  atlas files of the test atlas replaced by the rest of the input (as the loader targets take
 //    them), the options window opened on them: every query list in both orders with each row
-//    shown and located, every region of the region list, then the identification label over the
-//    map and the export's file name;
+//    shown and located, every region of the region list and by a link command, then the
+//    identification label over the map and the export's file name;
 // 1  the date field: each further byte a key typed into it;
 // 2  a picture: the rest as the bytes of a picture file that a page shows.
-// A region or a query entry never moves the view to a number that is not finite, the export's
-// name names a file in the folder chosen, and the date field keeps its caret inside its text.
+// A region or a query entry never moves the view to a number that is not finite, whatever its
+// box holds; the export's name names a file in the folder chosen, and the date field keeps its
+// caret inside its text.
 
 #include "fuzzmap.h"
 
 #include "dialog/maindlg.h"
 #include "dialog/mapexport.h"
-#include "dialog/querylist.h"
 #include "engine/enginestate.h"
 #include "engine/maphost.h"
 #include "engine/maprenderer.h"
@@ -20,6 +20,8 @@
 #include "engine/parsedgeometry.h"
 #include "mainwindow/dateentry.h"
 #include "mainwindow/idlabel.h"
+#include "pages/htmlvu.h"
+#include "pages/linkcommand.h"
 #include "pages/pagelayout.h"
 #include "platform/bevelbutton.h"
 #include "platform/listbox.h"
@@ -27,10 +29,8 @@
 #include "platform/popupmenu.h"
 
 #include <QApplication>
-#include <QByteArrayList>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <memory>
 
@@ -45,19 +45,6 @@ public:
     int CanvasHeight() override { return mapHeight; }
 };
 
-void ExpectFiniteView(const char* where) {
-    if (!std::isfinite(view.viewMapX) || !std::isfinite(view.viewMapY) ||
-        !std::isfinite(view.scale))
-        InvariantBroken(where, view.zoomIndex);
-}
-
-// A box of four finite numbers that is not empty. Only such boxes are shown, until the options
-// window leaves the view as it is for any other (being mended apart from the fuzz targets).
-bool ShownBox(const std::array<double, 4>& b) {
-    return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); }) &&
-           b[0] != b[2] && b[1] != b[3];
-}
-
 void QueryLists(MainDlg& d) {
     for (int kind = 0; kind < d.Qtype->count(); ++kind) {
         d.Qtype->SetListIndex(kind);
@@ -65,9 +52,6 @@ void QueryLists(MainDlg& d) {
             d.QSortOrder->SetListIndex(order);
             for (int r = 0; r < std::min(d.QListBox->RowCount(), maxRows); ++r) {
                 d.QListBox->SetListIndex(r);
-                const MapBox box = ParseMapBox(d.QListBox->Cell(r, 3));
-                if (!ShownBox({double(box.x1), double(box.y1), double(box.x2), double(box.y2)}))
-                    continue;
                 d.PushButton3->onAction();  // Location Date
                 ExpectFiniteView("a query entry's box that is no number");
             }
@@ -75,16 +59,14 @@ void QueryLists(MainDlg& d) {
     }
 }
 
+// Every region, chosen in the region list and by a link command as a page's link shows it.
 void RegionList(MainDlg& d) {
+    static CheckingPagesHost pages;
+    InstallPagesHost(&pages);
     for (int n = 1; n < d.SelectReg->count(); ++n) {
-        const QByteArrayList f = atlas.regionBoxes[n].split(' ');
-        std::array<double, 4> box{};
-        bool numbers = f.size() >= 4;
-        for (std::size_t i = 0; numbers && i < box.size(); ++i)
-            box[i] = f[qsizetype(i)].toDouble(&numbers);
-        if (!numbers || !ShownBox(box)) continue;
         d.SelectReg->SetListIndex(n);
         ExpectFiniteView("a region box that is no number");
+        ProcessCMD("qz:?x:15500&vr=" + QByteArray::number(n));
     }
 }
 
@@ -103,6 +85,17 @@ void ExportName() {
     (void)ExportCaption();
 }
 
+// The options window opened anew on the atlas loaded, as after a close: one opened again on
+// another atlas keeps the state of the first, which the program never shows. Its descriptions go
+// on short page pictures from its opening on: a whole page picture, mapped and filled anew for
+// every input, cost more than all the rest.
+MainDlg* OpenedDialog() {
+    newPageLayoutPictures = ShortPagePicture;
+    MainDlg* d = MainDlgInstance();
+    d->show();
+    return d;
+}
+
 void Windows(const std::uint8_t* data, std::size_t size) {
     static FixedRandom rng;
     static CanvasHost host;
@@ -112,8 +105,7 @@ void Windows(const std::uint8_t* data, std::size_t size) {
     LoadFreshAtlas(rng);
     UseTestMap(mapWidth, mapHeight);
     ComputeMapState();
-    MainDlg* d = MainDlgInstance();  // opened anew for every input, as after a close
-    d->show();
+    MainDlg* d = OpenedDialog();
     QueryLists(*d);
     RegionList(*d);
     IdentificationLabel();

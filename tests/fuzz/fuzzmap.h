@@ -2,6 +2,7 @@
 
 #include "fuzzsupport.h"
 
+#include "dialog/maplocation.h"
 #include "engine/enginestate.h"
 #include "engine/parsedgeometry.h"
 #include "pages/pageshost.h"
@@ -10,14 +11,22 @@
 #include <cmath>
 #include <memory>
 
-// For the targets that follow links on the test atlas: a pages host that takes only finite region
-// boxes, and the test atlas loaded once with its whole map on a small picture.
+// For the targets that follow links on the test atlas: a pages host that fits the view to a region
+// box as the options window does, and the test atlas loaded once with its whole map on a small
+// picture.
+
+// Whatever box a region or an entry holds, the view stays finite.
+inline void ExpectFiniteView(const char* where) {
+    if (!std::isfinite(view.viewMapX) || !std::isfinite(view.viewMapY) ||
+        !std::isfinite(view.scale))
+        InvariantBroken(where, view.zoomIndex);
+}
 
 class CheckingPagesHost final : public PagesHost {
 public:
     void SetLocation(double x1, double y1, double x2, double y2, bool) override {
-        if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-            InvariantBroken("a region box that is no number", 0);
+        FitViewToBox(x1, y1, x2, y2, engine.mapWidth, engine.mapHeight);
+        ExpectFiniteView("a region box that moved the view to no number");
     }
 };
 

@@ -15,7 +15,9 @@
 #include "platform/randomgenerator.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QGuiApplication>
+#include <QList>
 
 #include <algorithm>
 #include <array>
@@ -93,6 +95,16 @@ inline constexpr std::string_view fileSeparator = "\x1e#\x1e";
 // libFuzzer would spend on it.
 inline constexpr std::string_view repeatMark = "\x1e*";
 
+// The pieces of text between the separators, the empty ones too.
+inline QList<QByteArrayView> PiecesBetween(QByteArrayView text, char separator) {
+    QList<QByteArrayView> pieces;
+    qsizetype from = 0;
+    for (qsizetype at; (at = text.indexOf(separator, from)) >= 0; from = at + 1)
+        pieces.append(text.sliced(from, at - from));
+    pieces.append(text.sliced(from));
+    return pieces;
+}
+
 inline QByteArray ExpandRepeats(QByteArrayView text, qsizetype largest) {
     QByteArray out;
     qsizetype from = 0;
@@ -101,12 +113,15 @@ inline QByteArray ExpandRepeats(QByteArrayView text, qsizetype largest) {
         const qsizetype at = text.indexOf(mark, from);
         const qsizetype close = at < 0 ? -1 : text.indexOf('\x1e', at + mark.size());
         if (close < 0) break;
-        const QByteArrayView unit = text.sliced(from, at - from);
+        const QList<QByteArrayView> pieces = PiecesBetween(text.sliced(from, at - from), '\x1d');
         bool ok = false;
         const qint64 count = text.sliced(at + mark.size(), close - at - mark.size()).toLongLong(&ok);
         if (!ok) out += text.sliced(from, close + 1 - from);  // no count: kept as it stands
-        for (qint64 n = 1; ok && n <= count && out.size() <= largest; ++n)
-            out += unit.toByteArray().replace('\x1d', QByteArray::number(n));
+        for (qint64 n = 1; ok && n <= count && out.size() <= largest; ++n) {
+            const QByteArray number = QByteArray::number(n);
+            for (qsizetype i = 0; i < pieces.size(); ++i)
+                out.append(i > 0 ? number : QByteArrayView()).append(pieces[i]);
+        }
         from = close + 1;
     }
     out += text.sliced(from);
@@ -144,11 +159,14 @@ inline void UseTestAtlasWith(std::vector<ReplacedFile> files) {
     }
 }
 
-// Page pictures of at most 1024 rows, as a very wide viewer has them, unless one pixel wide:
-// filling the 16300 rows of a full one for every page would set the pace, and rows below the
-// first thousand are drawn alike.
+// Page pictures of the width asked but only as many rows as 120 KB hold (the whole page when one
+// pixel wide): the sanitizer gives a picture that small from memory it reuses, where a larger one
+// is mapped and filled anew for every page, and words on rows below the first hundred are measured
+// and drawn alike. The layout goes on below the picture, as below any page picture.
 inline std::unique_ptr<Picture> ShortPagePicture(int width, int height, Color fill) {
-    return width > 1 && height > 1024 ? nullptr : TryMakePicture(width, height, fill);
+    constexpr int smallPixels = 30 << 10;
+    return std::make_unique<Picture>(width, std::clamp(smallPixels / std::max(width, 1), 1, height),
+                                     fill);
 }
 
 template <typename T>

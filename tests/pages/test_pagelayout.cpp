@@ -175,6 +175,31 @@ TEST_F(PageLayoutTest, ASuperscriptIsRaisedSmallerAndRestored) {
     EXPECT_EQ(page.Hotspoty2[2], 3) << "the baseline is back after /sup";
 }
 
+TEST_F(PageLayoutTest, AWordMeasuredBeforeIsMeasuredAgainUnderOtherTextSettings) {
+    const struct {
+        const char* name;
+        QByteArray source;  // a link "wwww", then the same link under other settings
+        qint64 size;
+        bool bold, italic;
+    } cases[] = {
+        {"larger", "<a href=x>wwww</a><big><a href=x>wwww</a>", baseSize + 3, false, false},
+        {"back to the base size", "<big><a href=x>wwww</a></big><a href=x>wwww</a>", baseSize,
+         false, false},
+        {"bold", "<a href=x>wwww</a><b><a href=x>wwww</a>", baseSize, true, false},
+        {"italic", "<a href=x>wwww</a><i><a href=x>wwww</a>", baseSize, false, true},
+        {"plain after bold", "<b><a href=x>wwww</a></b><a href=x>wwww</a>", baseSize, false, false},
+    };
+    for (const auto& c : cases) {
+        Lay(c.source);
+        ASSERT_EQ(page.Nlinks, 2) << c.name;
+        Measure expected(c.size);
+        expected.probe.SetBold(c.bold);
+        expected.probe.SetItalic(c.italic);
+        expected.probe.SetUnderline(true);
+        EXPECT_EQ(page.Hotspotx2[2] - page.Hotspotx1[2], expected.Width("wwww ")) << c.name;
+    }
+}
+
 TEST_F(PageLayoutTest, TheTextSizeNeverDropsBelowOneAndComesBack) {
     QByteArray source;
     for (int i = 0; i < 8; ++i)

@@ -5,6 +5,7 @@
 #include "platform/picture.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 // Where the shown map differs, within the map's size, from mapCache copied whole over it with the
@@ -12,7 +13,11 @@
 inline std::string ShownMapDifference() {
     const Picture& shown = *engine.mapPicture;
     const Picture& cache = *engine.mapCache;
-    Picture whole(shown.Width(), shown.Height());
+    // One picture of a size serves every call: the fuzz chain checks after every step.
+    static std::unique_ptr<Picture> scratch;
+    if (!scratch || scratch->Width() != shown.Width() || scratch->Height() != shown.Height())
+        scratch = std::make_unique<Picture>(shown.Width(), shown.Height());
+    Picture& whole = *scratch;
     whole.DrawPicture(shown, 0, 0);
     whole.DrawPicture(cache, 0, 0, engine.mapWidth, engine.mapHeight, 0, 0, cache.Width(),
                       cache.Height());
