@@ -193,9 +193,10 @@ void ExpectStepEqualsJump(const char* where) {
     view.curDate = date;
 }
 
-// Whether the areas, borders, coasts and water are the test atlas's own. Where damage lets an area
-// share its region with others for a while, what it fills then stays where no repaint reaches,
-// and the colours of a step depend on the dates walked through.
+// Whether the areas, borders, coasts, water and colours are the test atlas's own. Where damage
+// lets an area share its region with others for a while, what it fills then stays where no repaint
+// reaches, and the colours of a step depend on the dates walked through; a damaged colour table
+// does the same when it gives two neighbours one colour, or an area the colour of a line.
 bool soundRegions = true;
 
 void ExpectSamePixels(const char* where) {
@@ -278,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<ReplacedFile> files = FilesOfInput(data, size);
     soundRegions = std::none_of(files.begin(), files.end(), [](const ReplacedFile& f) {
         return f.key == "pt1.txt" || f.key == "bdr2.txt" || f.key == "geo2.txt" ||
-               f.key == "wt1.txt";
+               f.key == "wt1.txt" || f.key == "clrs.txt";
     });
     UseTestAtlasWith(files);
     FixedRandom rng;
