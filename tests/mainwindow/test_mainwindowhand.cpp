@@ -16,6 +16,7 @@
 #include "platform/picture.h"
 #include "platform/programend.h"
 #include "platform/timer.h"
+#include "support/fixedclock.h"
 #include "support/programstate.h"
 #include "support/recordingmessagebox.h"
 #include "support/rgbtext.h"
@@ -29,12 +30,6 @@
 #include <cmath>
 
 namespace {
-
-class FakeClock final : public Clock {
-public:
-    qint64 now = 1'000'000'000;
-    qint64 Microseconds() override { return now; }
-};
 
 class MapHandTest : public ProgramTest {
 protected:
@@ -91,7 +86,7 @@ protected:
                 c->name = QByteArray(letters, 'W');
     }
 
-    FakeClock clock;
+    FixedClock clock;
     MainWindow* w = nullptr;
     Canvas* map = nullptr;
 };
